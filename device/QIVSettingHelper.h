@@ -1,0 +1,78 @@
+// The device settings library: the settings object, its file, the device's
+// selectable clocks and its frame-rate calculation.
+//
+// The object is the 384-byte settings record itself: a pointer to it is a
+// pointer to sQIVSettingInfo2. It owns no resources, so it is freed as plain
+// storage and needs no destructor.
+//
+// Settings file, format 1 (UTF-8 text):
+//
+//   ; comment            # comment too
+//   [File]
+//   Format = 1
+//   [ActiveVideo]  Width, Height
+//   [Timing]       VSSP VSPP HSSP HSPP HSIP HSPR DESP DEPP DEIP DEPR
+//                  FrameWidth FrameHeight PclkMHz
+//   [MIPI]         PixelFormat BusBits WordBits DataRateMbps LaneIndex
+//                  ContinuousClock ExtSyncMode ByteSwap
+//   [Window]       TabIndex
+//
+// Loading starts from the constructor's values and applies every key present.
+// A file is refused as a whole (result non-zero, object unchanged, LastError()
+// names the file, the line and the reason) when it cannot be read, is larger
+// than kMaxFileBytes, holds a NUL byte or invalid UTF-8, has a line that is not
+// a section, a comment or "key = value", an unknown section or key, a key given
+// twice, a value that does not parse or fit, or a Format other than 1.
+//
+// Saving writes every field, atomically: the previous file survives any
+// failure and no temporary file is left behind.
+#pragma once
+
+#include "QIVSettingInfo.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CQIVSettingHelper : public sQIVSettingInfo2 {
+public:
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+    static constexpr int kFormatVersion = 1;
+
+    // A usable first start: 1920 x 1080 at 30 fps with a 148.5 MHz pixel
+    // clock, 800 Mbps on 4 lanes.
+    CQIVSettingHelper();
+
+    // Loads `path` into the object; 0 on success. With mode 2, when `path`
+    // cannot be loaded, `fallback` is tried next (unless null). Any other mode
+    // loads `path` alone. On failure the object is unchanged.
+    int LoadFrom(const char* path, const char* fallback, int mode);
+
+    // Writes the object to `path` atomically; 0 on success.
+    int SaveTo(const char* path) const;
+
+    // Entry `index` of the device's parallel pixel clocks, in MHz, into *value;
+    // 0 when there is such an entry, non-zero otherwise. `path` and `flags` are
+    // accepted for the device library's calling convention and not used.
+    static int EnumPclkFreq(const char* path, int index, double* value, int flags);
+
+    // Entry `index` of the device's MIPI data rates, in Mbps; as above.
+    static int EnumTxClockFreq(const char* path, int index, double* value);
+
+    // dPclkMHz * 1e6 / nFrameHeight; 0.0 when nFrameWidth, nFrameHeight or
+    // dPclkMHz is not positive.
+    static double CalculateFPS(const sQIVSettingInfo2* info);
+
+    // The message of the last failed load or save ("" before any failure).
+    static std::string LastError();
+
+    // The file parser and writer behind LoadFrom and SaveTo, for tools and the
+    // fuzzer. On success `out` holds the constructor's values with every key of
+    // `text` applied; on failure `out` is untouched. `name` is used in messages.
+    static bool ParseSettings(std::string_view text, std::string_view name,
+                              sQIVSettingInfo2& out, std::string& error);
+    static std::string FormatSettings(const sQIVSettingInfo2& info);
+};
+
+static_assert(sizeof(CQIVSettingHelper) == 384);
+static_assert(std::is_standard_layout_v<CQIVSettingHelper>);

@@ -1,0 +1,317 @@
+#include "SettingMIPIAdvDlg.h"
+
+#include "COrvaneApp.h"
+#include "MIPITimingGeneratorDlg.h"
+#include "QIVSettingHelper.h"
+#include "TimingSynthesis.h"
+#include "numtext.h"
+#include "resource.h"
+#include "tk_services.h"
+#include "wrap32.h"
+
+#include <array>
+
+namespace {
+
+// List texts of the device's clocks: "%lf" for the parallel pixel clock,
+// "%.3f" for the MIPI data rate.
+QString PclkText(double mhz) { return QString::fromStdString(numtext::FormatFixed(mhz, 6)); }
+QString DataRateText(double mbps) { return QString::fromStdString(numtext::FormatFixed(mbps, 3)); }
+
+// The device lists hold at most this many entries.
+constexpr int kMaxDeviceListEntries = 99;
+
+// The ten timing boxes in the order the loads and stores visit them.
+struct TimingBox {
+    int id;
+    std::int32_t sQIVSettingInfo2::*field;
+};
+constexpr std::array<TimingBox, 10> kTimingBoxes{{
+    {IDC_VSSP, &sQIVSettingInfo2::nVSSP},
+    {IDC_VSPP, &sQIVSettingInfo2::nVSPP},
+    {IDC_HSSP, &sQIVSettingInfo2::nHSSP},
+    {IDC_HSIP, &sQIVSettingInfo2::nHSIP},
+    {IDC_HSPP, &sQIVSettingInfo2::nHSPP},
+    {IDC_HSPR, &sQIVSettingInfo2::nHSPR},
+    {IDC_DESP, &sQIVSettingInfo2::nDESP},
+    {IDC_DEPP, &sQIVSettingInfo2::nDEPP},
+    {IDC_DEPR, &sQIVSettingInfo2::nDEPR},
+    {IDC_DEIP, &sQIVSettingInfo2::nDEIP},
+}};
+
+}  // namespace
+
+SettingMIPIAdvDlg::SettingMIPIAdvDlg(QWidget* parent) : TabDialog(IDD, parent) {}
+
+// The settings object belongs to the host and may already be gone.
+SettingMIPIAdvDlg::~SettingMIPIAdvDlg() = default;
+
+void SettingMIPIAdvDlg::BindMessageMap() {
+    for (int id : {IDC_ACTIVE_WIDTH, IDC_ACTIVE_HEIGHT, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSIP, IDC_HSPP,
+                   IDC_HSPR, IDC_DESP, IDC_DEIP})
+        OnEditUpdate(id, this, &SettingMIPIAdvDlg::Recalculate);
+    OnEditUpdate(IDC_DEPP, this, &SettingMIPIAdvDlg::OnEnUpdateDEPP);
+    OnEditUpdate(IDC_DEPR, this, &SettingMIPIAdvDlg::OnEnUpdateDEPR);
+    OnSelChange(IDC_PARALLEL_PCLK, this, &SettingMIPIAdvDlg::Recalculate);
+    OnClicked(IDC_EASY_TIMING_GENERATOR, this, &SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator);
+}
+
+void SettingMIPIAdvDlg::DoDataExchange(tk::DataExchange& dx) {
+    TabDialog::DoDataExchange(dx);
+    m_cmbSyncMode = Combo(IDC_SYNC_MODE);
+    m_cmbSyncPolarity = Combo(IDC_SYNC_POLARITY);
+    m_cmbSyncStretch = Combo(IDC_SYNC_STRETCH);
+}
+
+bool SettingMIPIAdvDlg::OnInitDialog() {
+    TabDialog::OnInitDialog();
+    m_bPageReady = 0;
+    m_bRecalcEnabled = 0;
+    return true;
+}
+
+// Enter in the page applies the settings through the host.
+void SettingMIPIAdvDlg::OnOK() {
+    if (auto* host = dynamic_cast<TabHost*>(parentWidget())) host->OnApply();
+}
+
+// --- first fill and reload -------------------------------------------------
+
+void SettingMIPIAdvDlg::InitPage() {
+    tk::ComboBox* formats = Combo(IDC_PIXEL_FORMAT);
+    formats->ResetContent();
+    for (const char* name : qiv::kPixelFormatNames) formats->AddString(QString::fromLatin1(name));
+    InitFromSetting();
+    ShowInitialOutputInfo();
+    m_bPageReady = 1;
+    m_bRecalcEnabled = 1;
+}
+
+int SettingMIPIAdvDlg::InitFromSetting() { return LoadOrSelect(true); }
+
+int SettingMIPIAdvDlg::LoadFromSetting() { return LoadOrSelect(false); }
+
+// The first fill (refillLists) and the reload differ only in whether the two
+// device lists are rebuilt or just searched for the record's values.
+int SettingMIPIAdvDlg::LoadOrSelect(bool refillLists) {
+    const sQIVSettingInfo2& info = *m_pSetting;
+    LoadActiveVideo();
+    LoadExtSync();
+    LoadVideoTiming();
+    LoadPclkList(!refillLists);
+    ShowOutputInfo();
+    Combo(IDC_BYTE_SWAP)->SetCurSel(qiv::ByteSwapIndexForList(info.nByteSwap));
+    Check(IDC_CONTINUOUS_CLOCK)->SetCheck(info.bContinuousClock != 0);
+    Combo(IDC_PIXEL_FORMAT)->SetCurSel(qiv::PixelFormatIndexFromCode(info.nPixelFormat));
+    Combo(IDC_LANE_COUNT)->SetCurSel(qiv::LaneIndexForList(info.nLaneIndex));
+    LoadDataRateList(!refillLists);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::LoadActiveVideo() {
+    const std::int32_t width = m_pSetting->nActiveWidth;
+    const std::int32_t height = m_pSetting->nActiveHeight;
+    SetDlgItemInt(IDC_ACTIVE_WIDTH, width);
+    SetDlgItemInt(IDC_ACTIVE_HEIGHT, height);
+    SetDlgItemInt(IDC_DEPP, width);
+    SetDlgItemInt(IDC_DEPR, height);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::LoadExtSync() {
+    const qiv::ExtSync sync = qiv::UnpackExtSync(m_pSetting->nExtSyncMode);
+    m_cmbSyncMode->SetCurSel(sync.mode);
+    m_cmbSyncPolarity->SetCurSel(sync.polarity);
+    m_cmbSyncStretch->SetCurSel(sync.stretch);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::LoadVideoTiming() {
+    // Every box change below may store the form into the record (while live),
+    // so all ten values are taken before the first box changes.
+    std::array<std::int32_t, kTimingBoxes.size()> values{};
+    for (std::size_t i = 0; i < kTimingBoxes.size(); ++i) values[i] = m_pSetting->*kTimingBoxes[i].field;
+    for (std::size_t i = 0; i < kTimingBoxes.size(); ++i) SetDlgItemInt(kTimingBoxes[i].id, values[i]);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::LoadPclkList(bool selectOnly) {
+    tk::ComboBox* list = Combo(IDC_PARALLEL_PCLK);
+    if (!selectOnly) {
+        const std::string& path = theApp.m_strSettingPath;
+        for (int i = 0; i < kMaxDeviceListEntries; ++i) {
+            double mhz = 0.0;
+            if (CQIVSettingHelper::EnumPclkFreq(path.c_str(), i, &mhz, 0) != 0) break;
+            list->InsertString(i, PclkText(mhz));
+        }
+    }
+    list->SelectString(PclkText(m_pSetting->dPclkMHz));
+    return 1;
+}
+
+void SettingMIPIAdvDlg::LoadDataRateList(bool selectOnly) {
+    tk::ComboBox* list = Combo(IDC_DATA_RATE);
+    if (!selectOnly) {
+        list->ResetContent();
+        const std::string& path = theApp.m_strSettingPath;
+        for (int i = 0; i < kMaxDeviceListEntries; ++i) {
+            double mbps = 0.0;
+            if (CQIVSettingHelper::EnumTxClockFreq(path.c_str(), i, &mbps) != 0) break;
+            list->InsertString(i, DataRateText(mbps));
+        }
+    }
+    list->SelectString(DataRateText(m_pSetting->dDataRateMbps));
+}
+
+// --- store -----------------------------------------------------------------
+
+int SettingMIPIAdvDlg::StoreToSetting() {
+    sQIVSettingInfo2& info = *m_pSetting;
+    StoreActiveVideo();
+    info.nExtSyncMode = qiv::PackExtSync(
+        {m_cmbSyncMode->GetCurSel(), m_cmbSyncPolarity->GetCurSel(), m_cmbSyncStretch->GetCurSel()});
+    StoreVideoTiming();
+    // Without a selected clock there is no text to read; the record keeps
+    // the clock it has.
+    tk::ComboBox* pclk = Combo(IDC_PARALLEL_PCLK);
+    if (pclk->GetCurSel() >= 0) {
+        const QByteArray text = pclk->GetLBText(pclk->GetCurSel()).toUtf8();
+        info.dPclkMHz = numtext::ToDouble(text.toStdString());
+    }
+    info.nFrameWidth = GetDlgItemInt(IDC_FRAME_WIDTH);
+    info.nFrameHeight = GetDlgItemInt(IDC_FRAME_HEIGHT);
+    info.nByteSwap = qiv::ByteSwapFromIndex(Combo(IDC_BYTE_SWAP)->GetCurSel());
+    info.bContinuousClock = Check(IDC_CONTINUOUS_CLOCK)->GetCheck() ? 1 : 0;
+    info.nPixelFormat = qiv::PixelFormatCodeFromIndex(Combo(IDC_PIXEL_FORMAT)->GetCurSel());
+    info.nLaneIndex = Combo(IDC_LANE_COUNT)->GetCurSel();
+    tk::ComboBox* rate = Combo(IDC_DATA_RATE);
+    if (rate->GetCurSel() >= 0) {
+        const QByteArray text = rate->GetLBText(rate->GetCurSel()).toUtf8();
+        info.dDataRateMbps = numtext::ToDouble(text.toStdString());
+    } else {
+        info.dDataRateMbps = qiv::kDefaultDataRateMbps;
+    }
+    return 1;
+}
+
+int SettingMIPIAdvDlg::StoreActiveVideo() {
+    sQIVSettingInfo2& info = *m_pSetting;
+    info.nActiveWidth = GetDlgItemInt(IDC_ACTIVE_WIDTH);
+    info.nActiveHeight = GetDlgItemInt(IDC_ACTIVE_HEIGHT);
+    info.nDEPP = GetDlgItemInt(IDC_DEPP);
+    info.nDEPR = GetDlgItemInt(IDC_DEPR);
+    const int format = Combo(IDC_PIXEL_FORMAT)->GetCurSel();
+    info.nBusBits = qiv::BusBitsFromIndex(format);
+    info.nWordBits = qiv::WordBitsFromIndex(format);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::StoreVideoTiming() {
+    std::array<std::int32_t, kTimingBoxes.size()> values{};
+    for (std::size_t i = 0; i < kTimingBoxes.size(); ++i) values[i] = GetDlgItemInt(kTimingBoxes[i].id);
+    for (std::size_t i = 0; i < kTimingBoxes.size(); ++i) m_pSetting->*kTimingBoxes[i].field = values[i];
+    return 1;
+}
+
+// --- output information and live recalculation -----------------------------
+
+int SettingMIPIAdvDlg::ShowOutputInfo() {
+    const std::int32_t frameWidth = m_pSetting->nFrameWidth;
+    const std::int32_t frameHeight = m_pSetting->nFrameHeight;
+    const double fps = CQIVSettingHelper::CalculateFPS(m_pSetting);
+    SetDlgItemInt(IDC_FRAME_WIDTH, frameWidth);
+    SetDlgItemInt(IDC_FRAME_HEIGHT, frameHeight);
+    SetDlgItemText(IDC_FPS, QString::fromStdString(numtext::FormatFixed(fps, 3)));
+    return 1;
+}
+
+// The frame rate shown right after the first fill, computed from the record
+// before the first recalculation has set its frame size.
+void SettingMIPIAdvDlg::ShowInitialOutputInfo() {
+    const sQIVSettingInfo2& info = *m_pSetting;
+    const std::int32_t frameWidth = wrap32::Add(info.nHSIP, info.nHSPP);
+    const std::int32_t frameHeight = wrap32::Add(info.nVSSP, info.nVSPP);
+    const double clockHz = info.dPclkMHz != 0.0 ? info.dPclkMHz * 1000000.0 : 0.0;
+    double fps = 0.0;
+    if (frameWidth != 0 && frameHeight != 0 && clockHz != 0.0) {
+        // Frame height in eighths, as the device counts it; the 32-bit
+        // product wraps for heights of 2^28 and more.
+        const double period = static_cast<double>(wrap32::Mul(frameHeight, 8)) * 0.125 / clockHz;
+        if (period != 0.0) fps = 1.0 / period;
+    }
+    SetDlgItemInt(IDC_FRAME_WIDTH, frameWidth);
+    SetDlgItemInt(IDC_FRAME_HEIGHT, frameHeight);
+    SetDlgItemText(IDC_FPS, QString::fromStdString(numtext::FormatFixed(fps, 3)));
+}
+
+int SettingMIPIAdvDlg::Recalculate() {
+    if (m_bRecalcEnabled != 1 || m_bPageReady != 1) return 0;
+    StoreToSetting();
+    m_pSetting->nFrameWidth = wrap32::Add(m_pSetting->nHSIP, m_pSetting->nHSPP);
+    m_pSetting->nFrameHeight = wrap32::Add(m_pSetting->nVSSP, m_pSetting->nVSPP);
+    ShowOutputInfo();
+    return 1;
+}
+
+void SettingMIPIAdvDlg::EnableRecalc(bool enable) { m_bRecalcEnabled = enable ? 1 : 0; }
+
+// DEPP carries the active width: mirror it into the read-only Width box, whose
+// own update notification recalculates once more with the new width.
+void SettingMIPIAdvDlg::OnEnUpdateDEPP() {
+    Recalculate();
+    SetDlgItemInt(IDC_ACTIVE_WIDTH, GetDlgItemInt(IDC_DEPP));
+}
+
+void SettingMIPIAdvDlg::OnEnUpdateDEPR() {
+    Recalculate();
+    SetDlgItemInt(IDC_ACTIVE_HEIGHT, GetDlgItemInt(IDC_DEPR));
+}
+
+// --- easy timing generator -------------------------------------------------
+
+void SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator() {
+    MIPITimingGeneratorDlg dlg(window());
+
+    // Pre-fill from the page's boxes, unsaved edits included.
+    dlg.m_nPixelFormatIndex = Combo(IDC_PIXEL_FORMAT)->GetCurSel();
+    const std::int32_t depp = GetDlgItemInt(IDC_DEPP);
+    dlg.m_nWidth = qiv::IsPixelFormat24Bit(dlg.m_nPixelFormatIndex) ? depp : wrap32::Mul(depp, 2);
+    dlg.m_nHeight = GetDlgItemInt(IDC_DEPR);
+    dlg.m_dFrameRate = GetDlgItemDouble(IDC_FPS);
+    dlg.m_nVBlank = GetDlgItemInt(IDC_VSSP);
+    dlg.m_bSeparateHsDe = GetDlgItemInt(IDC_HSPP) != depp ? 1 : 0;
+
+    if (dlg.DoModal() != tk::IDOK) return;
+
+    // The chosen format stands even when the synthesis refuses.
+    Combo(IDC_PIXEL_FORMAT)->SetCurSel(dlg.m_nPixelFormatIndex);
+
+    const TimingSynthesisResult result =
+        SynthesizeTiming(dlg.m_nWidth, dlg.m_nHeight, dlg.m_dFrameRate, dlg.m_nVBlank, dlg.m_bSeparateHsDe != 0,
+                         dlg.m_nPixelFormatIndex);
+    if (!result.bSuccess) {
+        tk::services().MessageBox(this, QStringLiteral("Error: Input FPS too fast."), QStringLiteral("Error"),
+                                  tk::Icon::Error);
+        return;
+    }
+
+    Combo(IDC_PARALLEL_PCLK)->SelectString(PclkText(synthesis::kPixelClockHz / 1000000.0));
+    sQIVSettingInfo2& info = *m_pSetting;
+    info.nVSSP = result.nVSSP;
+    info.nVSPP = result.nVSPP;
+    info.nHSSP = result.nHSSP;
+    info.nHSIP = result.nHSIP;
+    info.nHSPP = result.nHSPP;
+    info.nHSPR = result.nHSPR;
+    info.nDESP = result.nDESP;
+    info.nDEPP = result.nDEPP;
+    info.nDEPR = result.nDEPR;
+    info.nDEIP = result.nDEIP;
+    info.nFrameWidth = wrap32::Add(info.nHSIP, info.nHSPP);
+    info.nFrameHeight = wrap32::Add(info.nVSSP, info.nVSPP);
+    // Each box change stores the form while the page is live, so the record
+    // also takes up the pixel format, the clock and Width/Height from DEPP/DEPR.
+    LoadVideoTiming();
+    info.nFrameWidth = wrap32::Add(info.nHSIP, info.nHSPP);
+    info.nFrameHeight = wrap32::Add(info.nVSSP, info.nVSPP);
+}

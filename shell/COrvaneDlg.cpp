@@ -1,0 +1,160 @@
+#include "COrvaneDlg.h"
+
+#include "CAboutDlg.h"
+#include "COrvaneApp.h"
+#include "QIVSettingHelper.h"
+#include "SettingMIPIAdvDlg.h"
+#include "resource.h"
+#include "tk_services.h"
+#include "tk_template.h"
+
+#include <QFile>
+
+const QString g_strFileFilter = QStringLiteral("QIV Setting File (*.qiv)|*.qiv|");
+
+namespace {
+
+constexpr auto kSettingFileSuffix = "qiv";
+
+
+QString LibraryReason() { return QString::fromStdString(CQIVSettingHelper::LastError()); }
+
+}  // namespace
+
+COrvaneDlg::COrvaneDlg(QWidget* parent) : tk::Dialog(IDD, parent) {
+    m_hIcon = tk::AppIcon();
+    m_pSetting = new CQIVSettingHelper;
+    // Load the file alone first, so that a file that exists but cannot be
+    // read is reported to the operator before the dialog opens (and before
+    // an Apply could overwrite it), even when the fallback then loads.
+    const char* path = theApp.m_strSettingPath.c_str();
+    if (m_pSetting->LoadFrom(path, nullptr, 0) != 0) {
+        m_strLoadWarning = LibraryReason();
+        m_pSetting->LoadFrom(path, theApp.m_strDefaultPath.c_str(), 2);
+    }
+}
+
+COrvaneDlg::~COrvaneDlg() {
+    // The settings object first (plain storage), then the pages; a page's
+    // destructor never touches the settings object.
+    delete m_pSetting;
+    m_pSetting = nullptr;
+    for (TabDialog*& page : m_pPages) {
+        delete page;
+        page = nullptr;
+    }
+}
+
+void COrvaneDlg::BindMessageMap() {
+    OnClicked(IDC_APPLY, this, &COrvaneDlg::OnApply);
+    OnClicked(IDC_RESTORE_SET, this, &COrvaneDlg::OnRestoreSet);
+    OnClicked(IDC_SAVE_SET, this, &COrvaneDlg::OnSaveSet);
+}
+
+void COrvaneDlg::DoDataExchange(tk::DataExchange& dx) {
+    tk::Dialog::DoDataExchange(dx);
+    m_tabCtrl = qobject_cast<tk::TabControl*>(GetDlgItem(IDC_TAB));
+}
+
+bool COrvaneDlg::OnInitDialog() {
+    tk::Dialog::OnInitDialog();
+
+    const QString about = tk::LoadString(IDS_ABOUTBOX);
+    if (!about.isEmpty()) {
+        AppendSystemMenuSeparator();
+        AppendSystemMenu(IDM_ABOUTBOX, about);
+    }
+    setWindowIcon(m_hIcon);
+
+    m_pPages[0] = new SettingMIPIAdvDlg;
+    m_pPages[0]->Create(this);
+
+    const bool inserted = m_tabCtrl->InsertItem(0, QStringLiteral("QIV-MIPI")) >= 0;
+    const QRect pageRect = m_tabCtrl->DisplayRect();
+    for (TabDialog* page : m_pPages) {
+        if (!page) continue;
+        page->m_pSetting = m_pSetting;
+        page->InitPage();
+        page->setGeometry(pageRect);
+    }
+    if (!inserted) return true;
+
+    m_tabCtrl->SetCurSel(m_pSetting->nTabIndex);
+    ShowSelectedPage();
+    connect(m_tabCtrl, &QTabWidget::currentChanged, this, &COrvaneDlg::OnTabSelChange);
+    return true;
+}
+
+void COrvaneDlg::OnTabSelChange() { ShowSelectedPage(); }
+
+void COrvaneDlg::ShowSelectedPage() {
+    const int selected = m_tabCtrl->GetCurSel();
+    for (std::size_t i = 0; i < m_pPages.size(); ++i) {
+        if (!m_pPages[i]) continue;
+        m_pPages[i]->setVisible(static_cast<int>(i) == selected);
+        if (static_cast<int>(i) == selected) m_pPages[i]->raise();
+    }
+}
+
+TabDialog* COrvaneDlg::SelectedPage() const {
+    const int selected = m_tabCtrl ? m_tabCtrl->GetCurSel() : -1;
+    if (selected < 0 || selected >= static_cast<int>(m_pPages.size())) return nullptr;
+    return m_pPages[static_cast<std::size_t>(selected)];
+}
+
+void COrvaneDlg::OnOK() { OnApply(); }
+
+void COrvaneDlg::OnApply() {
+    TabDialog* page = SelectedPage();
+    if (!page) return;
+    page->StoreToSetting();
+    page->ShowOutputInfo();
+    m_pSetting->nTabIndex = m_tabCtrl->GetCurSel();
+    // Exit status 0 promises the launcher that the file holds these settings:
+    // a failed save keeps the dialog open instead.
+    if (m_pSetting->SaveTo(theApp.m_strSettingPath.c_str()) != 0) {
+        tk::AppMessageBox(this, QStringLiteral("Error: Setting File Save Failed\n%1").arg(LibraryReason()),
+                          tk::Icon::Error);
+        return;
+    }
+    tk::Dialog::OnOK();
+}
+
+void COrvaneDlg::OnSaveSet() {
+    TabDialog* page = SelectedPage();
+    if (!page) return;
+    page->StoreToSetting();
+    m_pSetting->nTabIndex = m_tabCtrl->GetCurSel();
+    const auto path = tk::services().GetSaveFileName(
+        this, {QStringLiteral("Save Setting Set"), tk::QtFilterFromPipes(g_strFileFilter), kSettingFileSuffix});
+    if (!path) return;
+    if (m_pSetting->SaveTo(QFile::encodeName(*path).constData()) != 0)
+        tk::AppMessageBox(this, QStringLiteral("Error: Setting File Save Failed\n%1").arg(LibraryReason()),
+                          tk::Icon::Error);
+}
+
+void COrvaneDlg::OnRestoreSet() {
+    const auto path = tk::services().GetOpenFileName(
+        this, {QStringLiteral("Restore Setting Set"), tk::QtFilterFromPipes(g_strFileFilter), kSettingFileSuffix});
+    if (!path) return;
+    if (m_pSetting->LoadFrom(QFile::encodeName(*path).constData(), nullptr, -1) != 0) {
+        tk::AppMessageBox(this, QStringLiteral("Error: Setting File Open Failed\n%1").arg(LibraryReason()),
+                          tk::Icon::Error);
+        return;
+    }
+    TabDialog* page = SelectedPage();
+    if (!page) return;
+    page->EnableRecalc(false);
+    page->LoadFromSetting();
+    page->EnableRecalc(true);
+    page->Recalculate();
+}
+
+void COrvaneDlg::OnSysCommand(unsigned nID, std::intptr_t lParam) {
+    if ((nID & 0xFFF0u) == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.DoModal();
+        return;
+    }
+    tk::Dialog::OnSysCommand(nID, lParam);
+}

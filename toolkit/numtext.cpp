@@ -1,0 +1,163 @@
+#include "numtext.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace numtext {
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the decimal real number at the start of `s` (sign, digits, one
+// point, exponent only when digits follow it); 0 when there is none.
+std::size_t RealPrefixLength(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) { ++i; ++digits; }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) { ++i; ++digits; }
+    }
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// Power of ten of the leading significant digit, plus one: 1.5e300 gives 301,
+// 0.002 gives -2. Only used to tell overflow from underflow.
+long DecimalMagnitude(std::string_view body) {
+    long magnitude = 0;
+    std::size_t i = 0;
+    bool significant = false;
+    for (; i < body.size() && IsDigit(body[i]); ++i) {
+        if (body[i] != '0') significant = true;
+        if (significant) ++magnitude;
+    }
+    if (i < body.size() && body[i] == '.') {
+        for (++i; i < body.size() && IsDigit(body[i]); ++i) {
+            if (significant) break;
+            if (body[i] != '0') { significant = true; break; }
+            --magnitude;
+        }
+        while (i < body.size() && IsDigit(body[i])) ++i;
+    }
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) negative = body[i++] == '-';
+        long exponent = 0;
+        for (; i < body.size() && IsDigit(body[i]); ++i)
+            if (exponent < 100000) exponent = exponent * 10 + (body[i] - '0');
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude;
+}
+
+// Converts a text that RealPrefixLength accepted in full.
+double ConvertReal(std::string_view s) {
+    bool negative = false;
+    std::string_view body = s;
+    if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+        negative = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                     std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone on range errors: decide from the
+        // decimal magnitude whether the number was too large or too small.
+        value = DecimalMagnitude(body) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    (void)ptr;
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::int32_t ToInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulate in 64 bits and stop growing once past the int32 range.
+    std::int64_t magnitude = 0;
+    constexpr std::int64_t limit = std::int64_t{INT32_MAX} + 1;
+    while (i < text.size() && IsDigit(text[i])) {
+        if (magnitude <= limit) magnitude = magnitude * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (negative) {
+        magnitude = -magnitude;
+        return magnitude < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(magnitude);
+    }
+    return magnitude > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(magnitude);
+}
+
+double ToDouble(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    text.remove_prefix(i);
+    std::size_t n = RealPrefixLength(text);
+    if (n == 0) return 0.0;
+    return ConvertReal(text.substr(0, n));
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    std::string_view body = text;
+    if (!body.empty() && body[0] == '+') body.remove_prefix(1);
+    if (body.empty() || body[0] == '+') return std::nullopt;
+    std::int32_t value = 0;
+    auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value, 10);
+    if (ec != std::errc{} || ptr != body.data() + body.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseFiniteDouble(std::string_view text) {
+    if (text.empty() || RealPrefixLength(text) != text.size()) return std::nullopt;
+    double value = ConvertReal(text);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::string FormatInt(std::int32_t value) {
+    std::array<char, 16> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    (void)ec;
+    return std::string(buf.data(), ptr);
+}
+
+std::string FormatFixed(double value, int decimals) {
+    // Room for the largest double in fixed notation (309 digits) plus decimals.
+    std::array<char, 400> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                   std::chars_format::fixed, decimals);
+    if (ec != std::errc{}) return {};
+    return std::string(buf.data(), ptr);
+}
+
+std::string FormatShortest(double value) {
+    std::array<char, 32> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    if (ec != std::errc{}) return {};
+    return std::string(buf.data(), ptr);
+}
+
+}  // namespace numtext

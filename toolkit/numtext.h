@@ -1,0 +1,48 @@
+// Number <-> text conversions used everywhere a number is shown or read.
+//
+// Two families:
+//  - lenient conversions with the behaviour of the C runtime's atoi/atof, used
+//    for what an operator typed into a box: leading white space and a sign are
+//    allowed, reading stops at the first character that does not fit, and text
+//    without a number gives 0;
+//  - strict conversions for settings files and command lines: the whole text
+//    must be one number that fits.
+// None of them depends on the process locale: 148.5 is "148.5" under a German
+// locale too.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace numtext {
+
+// Leading decimal integer of `text`; 0 when there is none. Values beyond the
+// int32 range saturate at INT32_MIN / INT32_MAX.
+std::int32_t ToInt(std::string_view text);
+
+// Leading decimal real number of `text` (digits, one point, an optional
+// exponent); 0.0 when there is none. A magnitude beyond the double range gives
+// +/-infinity, as strtod does. "inf" and "nan" are not numbers here.
+double ToDouble(std::string_view text);
+
+// The whole of `text` is an optionally signed decimal integer in int32 range.
+std::optional<std::int32_t> ParseInt32(std::string_view text);
+
+// The whole of `text` is an optionally signed decimal real number (an exponent
+// is allowed) whose value is finite.
+std::optional<double> ParseFiniteDouble(std::string_view text);
+
+// "%d"
+std::string FormatInt(std::int32_t value);
+
+// "%.<decimals>f": FormatFixed(148.5, 6) is "148.500000", FormatFixed(800, 3)
+// is "800.000".
+std::string FormatFixed(double value, int decimals);
+
+// The shortest text that reads back to the same double: 30 -> "30",
+// 29.97 -> "29.97", 148.5 -> "148.5".
+std::string FormatShortest(double value);
+
+}  // namespace numtext

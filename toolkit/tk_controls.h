@@ -1,0 +1,77 @@
+// Controls with the behaviours the dialogs rely on.
+//
+//  - EditBox raises `updated` after every change of its text, typed or set by
+//    the program, and also when the program sets the text it already has. The
+//    signal is synchronous: handlers run before SetText returns.
+//  - ComboBox is a drop-down list whose `picked` signal comes only from the
+//    operator's choice, never from a selection made by the program. -1 means
+//    "nothing selected".
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace tk {
+
+class EditBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditBox(QWidget* parent = nullptr);
+    void SetText(const QString& text);
+    QString Text() const { return text(); }
+
+signals:
+    void updated();
+};
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+    int GetCurSel() const { return currentIndex(); }
+    // An index of -1, or one beyond the last entry, leaves nothing selected.
+    void SetCurSel(int index);
+    int GetCount() const { return count(); }
+    QString GetLBText(int index) const { return itemText(index); }
+    void ResetContent() { clear(); }
+    int AddString(const QString& text);
+    int InsertString(int index, const QString& text);
+    // Selects the first entry whose text begins with `prefix`, ignoring case,
+    // searching entries 1..last and then entry 0. Without a match nothing is
+    // selected afterwards. Returns the selected index or -1.
+    int SelectString(const QString& prefix);
+
+signals:
+    // The operator picked an entry (not raised for selections made in code).
+    void picked(int index);
+};
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(const QString& text, QWidget* parent = nullptr);
+    bool GetCheck() const { return isChecked(); }
+    void SetCheck(bool on) { setChecked(on); }
+};
+
+// A tab control whose pages are not its children: the host places its own
+// page windows over DisplayRect() and shows the one that belongs to the
+// selected tab.
+class TabControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit TabControl(QWidget* parent = nullptr);
+    // Adds a tab; returns its index.
+    int InsertItem(int index, const QString& text);
+    int GetCurSel() const { return currentIndex(); }
+    // Selecting an index that names no tab keeps the current selection.
+    void SetCurSel(int index);
+    // The area below the tab row and inside the frame, in the coordinates of
+    // this control's parent.
+    QRect DisplayRect() const;
+};
+
+}  // namespace tk
