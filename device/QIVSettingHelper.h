@@ -17,15 +17,22 @@
 //                  ContinuousClock ExtSyncMode ByteSwap
 //   [Window]       TabIndex
 //
-// Loading starts from the constructor's values and applies every key present.
-// A file is refused as a whole (result non-zero, object unchanged, LastError()
-// names the file, the line and the reason) when it cannot be read, is larger
-// than kMaxFileBytes, holds a NUL byte or invalid UTF-8, has a line that is not
-// a section, a comment or "key = value", an unknown section or key, a key given
-// twice, a value that does not parse or fit, or a Format other than 1.
+// Loading starts from the constructor's values and applies every key present;
+// a missing Format reads as format 1, like every other absent key. Section and
+// key names ignore case; a section may be given again, a key may not. A file
+// is refused as a whole (result non-zero, object unchanged, LastError() names
+// the file, the line and the reason, as "<file>, line <n>: <reason>") when it
+// cannot be read, is not a regular file, is larger than kMaxFileBytes, holds a
+// NUL byte or invalid UTF-8, has a line that is not a section, a comment or
+// "key = value", an unknown section or key, a key given twice, a value that
+// does not parse or fit, or a Format other than 1 (above 1: "written by a
+// newer version of Orvane", reported before anything else in the file).
 //
 // Saving writes every field, atomically: the previous file survives any
-// failure and no temporary file is left behind.
+// failure and no temporary file is left behind. A symlink is followed (it stays
+// a link, its target is replaced) and an existing file keeps its permission
+// bits. A record whose PclkMHz or DataRateMbps is not finite is not saved,
+// since it could not be read back.
 #pragma once
 
 #include "QIVSettingInfo.h"
@@ -33,6 +40,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CQIVSettingHelper : public sQIVSettingInfo2 {
 public:
@@ -43,21 +51,29 @@ public:
     // clock, 800 Mbps on 4 lanes.
     CQIVSettingHelper();
 
-    // Loads `path` into the object; 0 on success. With mode 2, when `path`
-    // cannot be loaded, `fallback` is tried next (unless null). Any other mode
-    // loads `path` alone. On failure the object is unchanged.
+    // Loads `path` into the object; 0 on success, 1 on failure. With mode 2,
+    // when `path` cannot be loaded (or is null), `fallback` is tried next
+    // (unless null). Any other mode loads `path` alone. On failure the object
+    // is unchanged and LastError() holds one line per file tried.
     int LoadFrom(const char* path, const char* fallback, int mode);
 
-    // Writes the object to `path` atomically; 0 on success.
+    // Writes the object to `path` atomically; 0 on success, 1 on failure
+    // ("Cannot write <path>: <reason>" in LastError()).
     int SaveTo(const char* path) const;
 
     // Entry `index` of the device's parallel pixel clocks, in MHz, into *value;
-    // 0 when there is such an entry, non-zero otherwise. `path` and `flags` are
-    // accepted for the device library's calling convention and not used.
+    // 0 when there is such an entry, 1 otherwise (index out of range or a null
+    // `value`; *value is then untouched). `path` and `flags` are accepted for
+    // the device library's calling convention and not used.
     static int EnumPclkFreq(const char* path, int index, double* value, int flags);
 
     // Entry `index` of the device's MIPI data rates, in Mbps; as above.
     static int EnumTxClockFreq(const char* path, int index, double* value);
+
+    // Replaces the two clock lists with those of another device model (for
+    // example in tests); ResetDeviceClocks restores the built-in lists.
+    static void SetDeviceClocks(std::vector<double> pclkMHz, std::vector<double> dataRatesMbps);
+    static void ResetDeviceClocks();
 
     // dPclkMHz * 1e6 / nFrameHeight; 0.0 when nFrameWidth, nFrameHeight or
     // dPclkMHz is not positive.

@@ -122,8 +122,10 @@ double ToDouble(std::string_view text) {
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
     std::string_view body = text;
-    if (!body.empty() && body[0] == '+') body.remove_prefix(1);
-    if (body.empty() || body[0] == '+') return std::nullopt;
+    // from_chars takes a '-' but no '+'; after a '+' only digits may follow.
+    const bool plus = !body.empty() && body[0] == '+';
+    if (plus) body.remove_prefix(1);
+    if (body.empty() || body[0] == '+' || (plus && body[0] == '-')) return std::nullopt;
     std::int32_t value = 0;
     auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value, 10);
     if (ec != std::errc{} || ptr != body.data() + body.size()) return std::nullopt;

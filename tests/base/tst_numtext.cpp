@@ -1,0 +1,274 @@
+// Number text: the lenient conversions of the boxes, the strict ones of files
+// and command lines, and the formats the dialogs and files show.
+#include "numtext.h"
+
+#include <QtTest>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Compares doubles bit for bit, so that -0.0 differs from 0.0.
+bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Switches the C locale for one test and puts the previous one back.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_previous;
+    bool m_ok = false;
+};
+
+}  // namespace
+
+class TestNumText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toInt_data();
+    void toInt();
+    void toDouble_data();
+    void toDouble();
+    void parseInt32_data();
+    void parseInt32();
+    void parseFiniteDouble_data();
+    void parseFiniteDouble();
+    void formatInt_data();
+    void formatInt();
+    void formatFixed_data();
+    void formatFixed();
+    void formatShortest_data();
+    void formatShortest();
+    void germanLocaleChangesNothing();
+};
+
+void TestNumText::toInt_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << QByteArray("148") << 148;
+    QTest::newRow("stops at a letter") << QByteArray("12ab") << 12;
+    QTest::newRow("leading spaces and sign") << QByteArray("  -7") << -7;
+    QTest::newRow("leading tab") << QByteArray("\t42") << 42;
+    QTest::newRow("plus sign") << QByteArray("+5") << 5;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("stops at the point") << QByteArray("1.9") << 1;
+    QTest::newRow("no number") << QByteArray("abc") << 0;
+    QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("sign alone") << QByteArray("-") << 0;
+    QTest::newRow("space after the sign") << QByteArray("- 3") << 0;
+    QTest::newRow("trailing spaces") << QByteArray("9  ") << 9;
+    QTest::newRow("int32 max") << QByteArray("2147483647") << INT32_MAX;
+    QTest::newRow("int32 min") << QByteArray("-2147483648") << INT32_MIN;
+    QTest::newRow("one above max saturates") << QByteArray("2147483648") << INT32_MAX;
+    QTest::newRow("one below min saturates") << QByteArray("-2147483649") << INT32_MIN;
+    QTest::newRow("far above saturates") << QByteArray("99999999999") << INT32_MAX;
+    QTest::newRow("far below saturates") << QByteArray("-99999999999") << INT32_MIN;
+    QTest::newRow("forty digits saturate") << QByteArray(40, '9') << INT32_MAX;
+}
+
+void TestNumText::toInt() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, expected);
+    QCOMPARE(numtext::ToInt(View(text)), expected);
+}
+
+void TestNumText::toDouble_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("plain") << QByteArray("148.5") << 148.5;
+    QTest::newRow("leading spaces, sign, exponent, junk") << QByteArray("  -2.5e3x") << -2500.0;
+    QTest::newRow("plus sign") << QByteArray("+3.25") << 3.25;
+    QTest::newRow("point first") << QByteArray(".5") << 0.5;
+    QTest::newRow("point last") << QByteArray("5.") << 5.0;
+    QTest::newRow("exponent without digits is not read") << QByteArray("1e") << 1.0;
+    QTest::newRow("exponent sign without digits") << QByteArray("1e+") << 1.0;
+    QTest::newRow("comma ends the number") << QByteArray("1,5") << 1.0;
+    QTest::newRow("hex is not read") << QByteArray("0x10") << 0.0;
+    QTest::newRow("no number") << QByteArray("abc") << 0.0;
+    QTest::newRow("empty") << QByteArray("") << 0.0;
+    QTest::newRow("point alone") << QByteArray(".") << 0.0;
+    QTest::newRow("inf is not a number") << QByteArray("inf") << 0.0;
+    QTest::newRow("nan is not a number") << QByteArray("nan") << 0.0;
+    QTest::newRow("overflow gives infinity") << QByteArray("1e999") << kInf;
+    QTest::newRow("negative overflow") << QByteArray("-1e999") << -kInf;
+    QTest::newRow("underflow gives zero") << QByteArray("1e-999") << 0.0;
+    QTest::newRow("smallest normal") << QByteArray("2.2250738585072014e-308") << 2.2250738585072014e-308;
+}
+
+void TestNumText::toDouble() {
+    QFETCH(QByteArray, text);
+    QFETCH(double, expected);
+    QCOMPARE(numtext::ToDouble(View(text)), expected);
+}
+
+void TestNumText::parseInt32_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << QByteArray("4949954") << true << 4949954;
+    QTest::newRow("negative") << QByteArray("-7") << true << -7;
+    QTest::newRow("plus sign") << QByteArray("+5") << true << 5;
+    QTest::newRow("minus zero") << QByteArray("-0") << true << 0;
+    QTest::newRow("leading zeros") << QByteArray("007") << true << 7;
+    QTest::newRow("int32 max") << QByteArray("2147483647") << true << INT32_MAX;
+    QTest::newRow("int32 min") << QByteArray("-2147483648") << true << INT32_MIN;
+    QTest::newRow("above max") << QByteArray("2147483648") << false << 0;
+    QTest::newRow("below min") << QByteArray("-2147483649") << false << 0;
+    QTest::newRow("empty") << QByteArray("") << false << 0;
+    QTest::newRow("leading space") << QByteArray(" 5") << false << 0;
+    QTest::newRow("trailing space") << QByteArray("5 ") << false << 0;
+    QTest::newRow("trailing letters") << QByteArray("12ab") << false << 0;
+    QTest::newRow("real") << QByteArray("1.0") << false << 0;
+    QTest::newRow("exponent") << QByteArray("1e3") << false << 0;
+    QTest::newRow("two plus signs") << QByteArray("++5") << false << 0;
+    QTest::newRow("plus minus") << QByteArray("+-5") << false << 0;
+    QTest::newRow("sign alone") << QByteArray("-") << false << 0;
+    QTest::newRow("plus alone") << QByteArray("+") << false << 0;
+    QTest::newRow("hex") << QByteArray("0x10") << false << 0;
+}
+
+void TestNumText::parseInt32() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, accepted);
+    QFETCH(int, expected);
+    const auto value = numtext::ParseInt32(View(text));
+    QCOMPARE(value.has_value(), accepted);
+    if (accepted) QCOMPARE(*value, expected);
+}
+
+void TestNumText::parseFiniteDouble_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("plain") << QByteArray("148.5") << true << 148.5;
+    QTest::newRow("one tenth") << QByteArray("0.1") << true << 0.1;
+    QTest::newRow("tiny exponent") << QByteArray("1e-300") << true << 1e-300;
+    QTest::newRow("capital exponent with sign") << QByteArray("1E+3") << true << 1000.0;
+    QTest::newRow("plus sign") << QByteArray("+5") << true << 5.0;
+    QTest::newRow("negative") << QByteArray("-0.25") << true << -0.25;
+    QTest::newRow("point first") << QByteArray(".5") << true << 0.5;
+    QTest::newRow("point last") << QByteArray("5.") << true << 5.0;
+    QTest::newRow("largest double") << QByteArray("1.7976931348623157e308") << true
+                                    << std::numeric_limits<double>::max();
+    QTest::newRow("underflow reads as zero") << QByteArray("1e-999") << true << 0.0;
+    QTest::newRow("inf") << QByteArray("inf") << false << 0.0;
+    QTest::newRow("infinity") << QByteArray("infinity") << false << 0.0;
+    QTest::newRow("nan") << QByteArray("nan") << false << 0.0;
+    QTest::newRow("overflow") << QByteArray("1e999") << false << 0.0;
+    QTest::newRow("negative overflow") << QByteArray("-1e999") << false << 0.0;
+    QTest::newRow("empty") << QByteArray("") << false << 0.0;
+    QTest::newRow("leading space") << QByteArray(" 1") << false << 0.0;
+    QTest::newRow("trailing space") << QByteArray("1 ") << false << 0.0;
+    QTest::newRow("decimal comma") << QByteArray("148,5") << false << 0.0;
+    QTest::newRow("exponent without digits") << QByteArray("1e") << false << 0.0;
+    QTest::newRow("hex float") << QByteArray("0x1p3") << false << 0.0;
+    QTest::newRow("two points") << QByteArray("1.2.3") << false << 0.0;
+    QTest::newRow("exponent alone") << QByteArray("e5") << false << 0.0;
+    QTest::newRow("point alone") << QByteArray(".") << false << 0.0;
+    QTest::newRow("plus minus") << QByteArray("+-5") << false << 0.0;
+}
+
+void TestNumText::parseFiniteDouble() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, accepted);
+    QFETCH(double, expected);
+    const auto value = numtext::ParseFiniteDouble(View(text));
+    QCOMPARE(value.has_value(), accepted);
+    if (accepted) QCOMPARE(*value, expected);
+}
+
+void TestNumText::formatInt_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("zero") << 0 << QByteArray("0");
+    QTest::newRow("negative") << -1 << QByteArray("-1");
+    QTest::newRow("int32 max") << INT32_MAX << QByteArray("2147483647");
+    QTest::newRow("int32 min") << INT32_MIN << QByteArray("-2147483648");
+}
+
+void TestNumText::formatInt() {
+    QFETCH(int, value);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(QByteArray::fromStdString(numtext::FormatInt(value)), expected);
+}
+
+void TestNumText::formatFixed_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("pclk list %lf") << 148.5 << 6 << QByteArray("148.500000");
+    QTest::newRow("fps %.3f") << 60.0 << 3 << QByteArray("60.000");
+    QTest::newRow("data rate %.3f") << 800.0 << 3 << QByteArray("800.000");
+    QTest::newRow("pclk with more digits") << 25.175 << 6 << QByteArray("25.175000");
+    QTest::newRow("rounds") << 29.97002997 << 3 << QByteArray("29.970");
+    QTest::newRow("negative") << -0.5 << 1 << QByteArray("-0.5");
+    QTest::newRow("no decimals") << 1e20 << 0 << QByteArray("100000000000000000000");
+}
+
+void TestNumText::formatFixed() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(QByteArray::fromStdString(numtext::FormatFixed(value, decimals)), expected);
+}
+
+void TestNumText::formatShortest_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("whole") << 30.0 << QByteArray("30");
+    QTest::newRow("frame rate") << 29.97 << QByteArray("29.97");
+    QTest::newRow("pclk") << 148.5 << QByteArray("148.5");
+    QTest::newRow("one tenth") << 0.1 << QByteArray("0.1");
+    QTest::newRow("tiny") << 1e-300 << QByteArray("1e-300");
+    QTest::newRow("large") << 1e21 << QByteArray("1e+21");
+    QTest::newRow("minus zero") << -0.0 << QByteArray("-0");
+}
+
+void TestNumText::formatShortest() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, expected);
+    const std::string text = numtext::FormatShortest(value);
+    QCOMPARE(QByteArray::fromStdString(text), expected);
+    const auto back = numtext::ParseFiniteDouble(text);
+    QVERIFY(back.has_value());
+    QVERIFY(SameDouble(*back, value));
+}
+
+// The C runtime formats 1.5 as "1,5" under a German locale; numtext must not.
+void TestNumText::germanLocaleChangesNothing() {
+    ScopedLocale german("de_DE.UTF-8");
+    if (!german.ok()) QSKIP("locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it)");
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+    QCOMPARE(QByteArray(buf), QByteArray("1,5"));  // the locale is in force
+
+    QCOMPARE(QByteArray::fromStdString(numtext::FormatFixed(148.5, 6)), QByteArray("148.500000"));
+    QCOMPARE(QByteArray::fromStdString(numtext::FormatFixed(60.0, 3)), QByteArray("60.000"));
+    QCOMPARE(QByteArray::fromStdString(numtext::FormatShortest(29.97)), QByteArray("29.97"));
+    QCOMPARE(QByteArray::fromStdString(numtext::FormatInt(-1234567)), QByteArray("-1234567"));
+    QCOMPARE(numtext::ToDouble("148.5"), 148.5);
+    QCOMPARE(numtext::ToDouble("1,5"), 1.0);
+    QCOMPARE(numtext::ParseFiniteDouble("0.1").value_or(0.0), 0.1);
+    QVERIFY(!numtext::ParseFiniteDouble("148,5").has_value());
+    QCOMPARE(numtext::ToInt("1.234"), 1);
+}
+
+QTEST_APPLESS_MAIN(TestNumText)
+#include "tst_numtext.moc"
