@@ -1,0 +1,131 @@
+#include "CliInput.h"
+
+#include "QIVSettingInfo.h"
+#include "numtext.h"
+
+#include <array>
+
+namespace orvanecli {
+namespace {
+
+constexpr std::size_t kMaxQuotedBytes = 40;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+// Digits with an optional sign: tells a number that is too large from text
+// that is not a number at all.
+bool LooksLikeInteger(std::string_view s) {
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string Label(std::string_view name, std::string_view text) {
+    return std::string(name) + ": " + Quoted(text);
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    const bool cut = text.size() > kMaxQuotedBytes;
+    for (char c : text.substr(0, kMaxQuotedBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+    }
+    out += cut ? "...\"" : "\"";
+    return out;
+}
+
+std::optional<std::int32_t> ParseInt(std::string_view name, std::string_view text, std::string& reason) {
+    if (const auto value = numtext::ParseInt32(text)) return value;
+    reason = Label(name, text) + (LooksLikeInteger(text) ? " does not fit in 32 bits" : " is not a decimal integer");
+    return std::nullopt;
+}
+
+std::optional<double> ParseFrameRate(std::string_view name, std::string_view text, std::string& reason) {
+    if (const auto value = numtext::ParseFiniteDouble(text)) return value;
+    reason = Label(name, text) + " is not a finite decimal number";
+    return std::nullopt;
+}
+
+std::optional<int> ParsePixelFormat(std::string_view name, std::string_view text, std::string& reason) {
+    if (const auto index = numtext::ParseInt32(text)) {
+        if (*index >= 0 && *index < qiv::kPixelFormatCount) return static_cast<int>(*index);
+    } else {
+        for (int i = 0; i < qiv::kPixelFormatCount; ++i)
+            if (EqualsIgnoreCase(text, qiv::kPixelFormatNames[i])) return i;
+    }
+    reason = Label(name, text) + " is not a pixel format index 0..6 or name";
+    return std::nullopt;
+}
+
+BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF input
+    const std::string_view content = TrimBlanks(line);
+    if (content.empty() || content.front() == '#') return BatchLine::Skip;
+
+    // Commas never occur inside a field, and the reasons avoid them too, so
+    // that "error,<reason>" stays two fields.
+    constexpr std::size_t kFieldCount = 6;
+    std::array<std::string_view, kFieldCount> fields;
+    std::size_t count = 0;
+    std::string_view rest = content;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        if (count < kFieldCount) fields[count] = TrimBlanks(rest.substr(0, comma));
+        ++count;
+        if (comma == std::string_view::npos || count > kFieldCount) break;
+        rest.remove_prefix(comma + 1);
+    }
+    if (count != kFieldCount) {
+        reason = (count > kFieldCount ? std::string("more than 6")
+                                      : numtext::FormatInt(static_cast<std::int32_t>(count))) +
+                 " fields; expected 6: width height fps vblank separate format_index";
+        return BatchLine::Malformed;
+    }
+
+    SynthInputs parsed;
+    const auto width = ParseInt("width", fields[0], reason);
+    if (!width) return BatchLine::Malformed;
+    const auto height = ParseInt("height", fields[1], reason);
+    if (!height) return BatchLine::Malformed;
+    const auto fps = ParseFrameRate("fps", fields[2], reason);
+    if (!fps) return BatchLine::Malformed;
+    const auto vblank = ParseInt("vblank", fields[3], reason);
+    if (!vblank) return BatchLine::Malformed;
+    if (fields[4] != "0" && fields[4] != "1") {
+        reason = Label("separate", fields[4]) + " is not 0 or 1";
+        return BatchLine::Malformed;
+    }
+    const auto format = ParsePixelFormat("format_index", fields[5], reason);
+    if (!format) return BatchLine::Malformed;
+
+    parsed.nWidth = *width;
+    parsed.nHeight = *height;
+    parsed.dFrameRate = *fps;
+    parsed.nVBlank = *vblank;
+    parsed.bSeparateHsDe = fields[4] == "1";
+    parsed.nPixelFormatIndex = *format;
+    inputs = parsed;
+    return BatchLine::Case;
+}
+
+}  // namespace orvanecli

@@ -1,0 +1,388 @@
+#include "OrvaneCli.h"
+
+#include "CliInput.h"
+#include "CliOutput.h"
+#include "QIVSettingHelper.h"
+#include "TimingSynthesis.h"
+#include "numtext.h"
+
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#ifndef ORVANE_VERSION
+#error "ORVANE_VERSION must be defined by the build"
+#endif
+
+namespace orvanecli {
+namespace {
+
+constexpr std::string_view kSynthUsage =
+    "Usage: orvane-cli synth --width W --height H --fps F --vblank B [--format FMT] [--separate] [--json]\n"
+    "       orvane-cli synth --batch < CASES\n";
+constexpr std::string_view kShowUsage = "Usage: orvane-cli show FILE [--json]\n";
+constexpr std::string_view kCheckUsage = "Usage: orvane-cli check FILE\n";
+constexpr std::string_view kGenerateUsage =
+    "Usage: orvane-cli generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n";
+constexpr std::string_view kTopUsage =
+    "Usage: orvane-cli synth --width W --height H --fps F --vblank B [--format FMT] [--separate] [--json]\n"
+    "       orvane-cli synth --batch < CASES\n"
+    "       orvane-cli show FILE [--json]\n"
+    "       orvane-cli check FILE\n"
+    "       orvane-cli generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n"
+    "       orvane-cli --help | --version\n";
+
+constexpr std::string_view kHelpBody =
+    "\n"
+    "Creates, inspects and checks Orvane settings files without a display.\n"
+    "\n"
+    "Commands:\n"
+    "  synth      Synthesise the timing for a 148.5 MHz pixel clock, as the Easy\n"
+    "             Timing Generator does, and print the ten timing values and the\n"
+    "             frame width and height as NAME = value lines (or JSON).\n"
+    "  synth --batch\n"
+    "             Read cases from standard input, one per line:\n"
+    "               width,height,fps,vblank,separate,format_index\n"
+    "             (separate is 0 or 1; blank lines and lines starting with # are\n"
+    "             skipped) and print one line per case:\n"
+    "               ok,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP\n"
+    "             or refused, or error,<reason> for a malformed line.\n"
+    "  show       Print every field of a settings file under its section and key\n"
+    "             names, then a [Readable] section with the lane count, pixel\n"
+    "             format, external sync and byte order as the dialog shows them\n"
+    "             and the frame rate.\n"
+    "  check      Load a settings file; say why when it does not load.\n"
+    "  generate   Apply a synthesised timing to an existing settings file, as the\n"
+    "             Easy Timing Generator followed by Apply does: the ten values, the\n"
+    "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
+    "             PCLK 148.5 MHz; every other field is kept. The file is replaced\n"
+    "             atomically; a refusal writes nothing.\n"
+    "\n"
+    "Options:\n"
+    "  --width W      active width in pixels\n"
+    "  --height H     active height in lines\n"
+    "  --fps F        frame rate in frames per second (decimal, exponent allowed)\n"
+    "  --vblank B     vertical blanking in PCLK periods at 148.5 MHz\n"
+    "  --format FMT   pixel format, a list index or its name (case ignored):\n"
+    "                 0 YUV4:2:2 8bit, 1 RGB888, 2 Raw10, 3 Raw12, 4 Raw16,\n"
+    "                 5 Raw20, 6 Raw8(16bpp); default 0\n"
+    "  --separate     separate HS/DE\n"
+    "  --json         print one JSON object\n"
+    "  --batch        read the cases from standard input\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n"
+    "Integers are decimal and must fit in 32 bits. Numbers never depend on the\n"
+    "locale: the decimal separator is always a point.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   success\n"
+    "  1   the synthesis refused the input (\"Error: Input FPS too fast.\")\n"
+    "  2   the settings file could not be loaded\n"
+    "  3   the settings file could not be saved\n"
+    "  64  usage error: unknown command or option, missing or malformed value\n"
+    "  65  synth --batch read at least one malformed line\n"
+    "  74  standard input or output could not be read or written\n";
+
+constexpr std::string_view kRefusal = "Error: Input FPS too fast.\n";
+
+void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void Err(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+int UsageError(std::string_view reason, std::string_view usage) {
+    std::string message = "orvane-cli: ";
+    message += reason;
+    message += '\n';
+    message += usage;
+    message += "Try 'orvane-cli --help' for more information.\n";
+    Err(message);
+    return kExitUsage;
+}
+
+int UsageError(const QString& reason, std::string_view usage) {
+    return UsageError(reason.toStdString(), usage);
+}
+
+int Help() {
+    std::string text(kTopUsage);
+    text += kHelpBody;
+    Out(text);
+    return kExitOk;
+}
+
+QCommandLineOption HelpOption() { return QCommandLineOption({"h", "help"}, "Print the help and exit."); }
+
+// Parses a command's own arguments (the program name first). Reports a
+// usage error through `status` when the parse fails.
+bool ParseCommand(QCommandLineParser& parser, const QStringList& arguments, std::string_view usage,
+                  int& status) {
+    if (!parser.parse(arguments)) {
+        status = UsageError(parser.errorText(), usage);
+        return false;
+    }
+    return true;
+}
+
+// The single FILE argument of show, check and generate.
+bool SingleFile(const QCommandLineParser& parser, std::string_view usage, QString& file, int& status) {
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        status = UsageError(std::string_view("missing FILE"), usage);
+        return false;
+    }
+    if (positional.size() > 1) {
+        status = UsageError("unexpected argument " + Quoted(positional.at(1).toStdString()), usage);
+        return false;
+    }
+    file = positional.front();
+    return true;
+}
+
+// The synthesis options shared by synth and generate.
+struct SynthOptions {
+    QCommandLineOption width{"width", "Active width in pixels.", "W"};
+    QCommandLineOption height{"height", "Active height in lines.", "H"};
+    QCommandLineOption fps{"fps", "Frame rate in frames per second.", "F"};
+    QCommandLineOption vblank{"vblank", "Vertical blanking in PCLK periods.", "B"};
+    QCommandLineOption format{"format", "Pixel format index or name.", "FMT"};
+    QCommandLineOption separate{"separate", "Separate HS/DE."};
+
+    void AddTo(QCommandLineParser& parser) const {
+        parser.addOptions({width, height, fps, vblank, format, separate});
+    }
+
+    bool AnySet(const QCommandLineParser& parser) const {
+        return parser.isSet(width) || parser.isSet(height) || parser.isSet(fps) || parser.isSet(vblank) ||
+               parser.isSet(format) || parser.isSet(separate);
+    }
+
+    // Reads the options into `inputs`; on failure `reason` says why.
+    bool Read(const QCommandLineParser& parser, SynthInputs& inputs, std::string& reason) const {
+        SynthInputs read;
+        const auto value = [&](const QCommandLineOption& option, bool required,
+                               std::string& text) -> bool {
+            const QString name = "--" + option.names().front();
+            const QStringList values = parser.values(option);
+            if (values.isEmpty()) {
+                if (required) reason = "missing " + name.toStdString();
+                text.clear();
+                return !required;
+            }
+            if (values.size() > 1) {
+                reason = name.toStdString() + " given more than once";
+                return false;
+            }
+            text = values.front().toStdString();
+            return true;
+        };
+        std::string text;
+        if (!value(width, true, text)) return false;
+        const auto w = ParseInt("--width", text, reason);
+        if (!w) return false;
+        if (!value(height, true, text)) return false;
+        const auto h = ParseInt("--height", text, reason);
+        if (!h) return false;
+        if (!value(fps, true, text)) return false;
+        const auto f = ParseFrameRate("--fps", text, reason);
+        if (!f) return false;
+        if (!value(vblank, true, text)) return false;
+        const auto b = ParseInt("--vblank", text, reason);
+        if (!b) return false;
+        if (!value(format, false, text)) return false;
+        if (parser.isSet(format)) {
+            const auto p = ParsePixelFormat("--format", text, reason);
+            if (!p) return false;
+            read.nPixelFormatIndex = *p;
+        }
+        read.nWidth = *w;
+        read.nHeight = *h;
+        read.dFrameRate = *f;
+        read.nVBlank = *b;
+        read.bSeparateHsDe = parser.isSet(separate);
+        inputs = read;
+        return true;
+    }
+};
+
+TimingSynthesisResult Synthesize(const SynthInputs& in) {
+    return SynthesizeTiming(in.nWidth, in.nHeight, in.dFrameRate, in.nVBlank, in.bSeparateHsDe,
+                            in.nPixelFormatIndex);
+}
+
+// Loads `file` into `setting`; on failure prints the library's message.
+bool Load(const QString& file, CQIVSettingHelper& setting) {
+    const QByteArray path = QFile::encodeName(file);
+    if (setting.LoadFrom(path.constData(), nullptr, -1) == 0) return true;
+    Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+    return false;
+}
+
+int RunBatch() {
+    // Cases stream through: each output line is written as its input line is
+    // read, so a long sweep needs no more memory than one line.
+    std::ios::sync_with_stdio(false);
+    bool allWellFormed = true;
+    std::string line;
+    std::int32_t lineNumber = 0;
+    while (std::getline(std::cin, line)) {
+        if (lineNumber < INT32_MAX) ++lineNumber;
+        SynthInputs inputs;
+        std::string reason;
+        switch (ParseBatchLine(line, inputs, reason)) {
+        case BatchLine::Skip:
+            break;
+        case BatchLine::Malformed:
+            allWellFormed = false;
+            Out("error,line " + numtext::FormatInt(lineNumber) + ": " + reason + "\n");
+            break;
+        case BatchLine::Case:
+            Out(FormatBatchResult(Synthesize(inputs)) + "\n");
+            break;
+        }
+    }
+    if (std::cin.bad()) {
+        Err("orvane-cli: cannot read standard input\n");
+        return kExitIoError;
+    }
+    return allWellFormed ? kExitOk : kExitBadBatch;
+}
+
+int RunSynth(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const SynthOptions synth;
+    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption batch("batch", "Read the cases from standard input.");
+    const QCommandLineOption help = HelpOption();
+    synth.AddTo(parser);
+    parser.addOptions({json, batch, help});
+    int status = kExitOk;
+    if (!ParseCommand(parser, arguments, kSynthUsage, status)) return status;
+    if (parser.isSet(help)) return Help();
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError("unexpected argument " + Quoted(parser.positionalArguments().front().toStdString()),
+                          kSynthUsage);
+
+    if (parser.isSet(batch)) {
+        if (synth.AnySet(parser) || parser.isSet(json))
+            return UsageError(std::string_view("--batch reads every input from standard input and takes no other option"),
+                              kSynthUsage);
+        return RunBatch();
+    }
+
+    SynthInputs inputs;
+    std::string reason;
+    if (!synth.Read(parser, inputs, reason)) return UsageError(reason, kSynthUsage);
+    const TimingSynthesisResult timing = Synthesize(inputs);
+    if (!timing.bSuccess) {
+        Err(kRefusal);
+        return kExitRefused;
+    }
+    Out(parser.isSet(json) ? FormatTimingJson(timing) : FormatTimingText(timing));
+    return kExitOk;
+}
+
+int RunShow(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption help = HelpOption();
+    parser.addOptions({json, help});
+    int status = kExitOk;
+    if (!ParseCommand(parser, arguments, kShowUsage, status)) return status;
+    if (parser.isSet(help)) return Help();
+    QString file;
+    if (!SingleFile(parser, kShowUsage, file, status)) return status;
+
+    CQIVSettingHelper setting;
+    if (!Load(file, setting)) return kExitLoadFailed;
+    Out(parser.isSet(json) ? FormatRecordJson(setting) : FormatRecordText(setting));
+    return kExitOk;
+}
+
+int RunCheck(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help = HelpOption();
+    parser.addOption(help);
+    int status = kExitOk;
+    if (!ParseCommand(parser, arguments, kCheckUsage, status)) return status;
+    if (parser.isSet(help)) return Help();
+    QString file;
+    if (!SingleFile(parser, kCheckUsage, file, status)) return status;
+
+    CQIVSettingHelper setting;
+    if (!Load(file, setting)) return kExitLoadFailed;
+    Out(file.toStdString() + ": OK\n");
+    return kExitOk;
+}
+
+int RunGenerate(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const SynthOptions synth;
+    const QCommandLineOption help = HelpOption();
+    synth.AddTo(parser);
+    parser.addOption(help);
+    int status = kExitOk;
+    if (!ParseCommand(parser, arguments, kGenerateUsage, status)) return status;
+    if (parser.isSet(help)) return Help();
+    QString file;
+    if (!SingleFile(parser, kGenerateUsage, file, status)) return status;
+    SynthInputs inputs;
+    std::string reason;
+    if (!synth.Read(parser, inputs, reason)) return UsageError(reason, kGenerateUsage);
+
+    CQIVSettingHelper setting;
+    if (!Load(file, setting)) return kExitLoadFailed;
+    const TimingSynthesisResult timing = Synthesize(inputs);
+    if (!timing.bSuccess) {
+        Err(kRefusal);
+        return kExitRefused;
+    }
+    ApplyTimingToRecord(timing, inputs.nPixelFormatIndex, setting);
+    if (setting.SaveTo(QFile::encodeName(file).constData()) != 0) {
+        Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+        return kExitSaveFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int Run(const QStringList& arguments) {
+    // The first positional argument names the command; everything after it,
+    // options included, belongs to that command's own parser.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help = HelpOption();
+    const QCommandLineOption version({"v", "version"}, "Print the version and exit.");
+    parser.addOptions({help, version});
+    int status = kExitOk;
+    if (!ParseCommand(parser, arguments, kTopUsage, status)) return status;
+    if (parser.isSet(help)) return Help();
+    if (parser.isSet(version)) {
+        Out("orvane-cli " ORVANE_VERSION "\n");
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) return UsageError(std::string_view("missing command"), kTopUsage);
+
+    const QString command = positional.front();
+    QStringList commandArguments = positional.mid(1);
+    commandArguments.prepend(arguments.isEmpty() ? QStringLiteral("orvane-cli") : arguments.front());
+    if (command == QLatin1String("synth")) return RunSynth(commandArguments);
+    if (command == QLatin1String("show")) return RunShow(commandArguments);
+    if (command == QLatin1String("check")) return RunCheck(commandArguments);
+    if (command == QLatin1String("generate")) return RunGenerate(commandArguments);
+    if (command == QLatin1String("help")) return Help();
+    return UsageError("unknown command " + Quoted(command.toStdString()), kTopUsage);
+}
+
+}  // namespace orvanecli

@@ -1,0 +1,583 @@
+// orvane-cli through the real executable: exit status, standard output and
+// error, and the settings file afterwards. Every run uses a German locale, so
+// the expected "148.5" and "30.000" also show that no number text follows the
+// locale.
+#include "QIVSettingHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The timing lines of `synth`, in the settings file's key names and order.
+QByteArray TimingText(int vssp, int vspp, int hssp, int hspp, int hsip, int hspr, int desp, int depp,
+                      int deip, int depr, int frameWidth, int frameHeight) {
+    const QList<QPair<const char*, int>> values = {
+        {"VSSP", vssp}, {"VSPP", vspp}, {"HSSP", hssp}, {"HSPP", hspp},
+        {"HSIP", hsip}, {"HSPR", hspr}, {"DESP", desp}, {"DEPP", depp},
+        {"DEIP", deip}, {"DEPR", depr}, {"FrameWidth", frameWidth}, {"FrameHeight", frameHeight}};
+    QByteArray text;
+    for (const auto& [name, value] : values) text += QByteArray(name) + " = " + QByteArray::number(value) + "\n";
+    return text;
+}
+
+const QByteArray kCaseA = TimingText(45, 4949954, 1945, 4500, 64, 1080, 2009, 960, 3604, 1080, 4564, 4949999);
+
+// A file that sets every field away from the constructor's values, so that a
+// field `generate` wrongly rewrites or `show` leaves out shows up.
+const QByteArray kOtherFieldsFile =
+    "[File]\nFormat = 1\n"
+    "[ActiveVideo]\nWidth = 1280\nHeight = 720\n"
+    "[Timing]\nVSSP = 1\nVSPP = 2\nHSSP = 3\nHSPP = 4\nHSIP = 5\nHSPR = 6\nDESP = 7\nDEPP = 8\n"
+    "DEIP = 9\nDEPR = 10\nFrameWidth = 11\nFrameHeight = 12\nPclkMHz = 74.25\n"
+    "[MIPI]\nPixelFormat = 7\nBusBits = 16\nWordBits = 32\nDataRateMbps = 1200\nLaneIndex = 1\n"
+    "ContinuousClock = 0\nExtSyncMode = 306\nByteSwap = 2\n"
+    "[Window]\nTabIndex = 0\n";
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void commandLine_data();
+    void commandLine();
+    void help_data();
+    void help();
+    void synthJson();
+    void batch_data();
+    void batch();
+    void show_data();
+    void show();
+    void showJson();
+    void generate_data();
+    void generate();
+    void generateLeavesFileAlone_data();
+    void generateLeavesFileAlone();
+    void outputFailure_data();
+    void outputFailure();
+
+private:
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QStringList WithDir(QStringList list) const {
+        for (QString& s : list) s.replace(QLatin1String("%DIR%"), m_dir->path());
+        return list;
+    }
+    void Write(const QString& name, const QByteArray& bytes) const;
+    QByteArray Read(const QString& name) const;
+    sQIVSettingInfo2 Load(const QString& name) const;
+
+    // Runs orvane-cli with `args`, feeding `input` on standard input. With
+    // `noFileGrowth`, the process may not write a single byte into a file,
+    // so every save fails.
+    CliRun Run(const QStringList& args, const QByteArray& input = {}, bool noFileGrowth = false,
+               const QString& outputFile = {}) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCli::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    Write("good.qiv", "[File]\nFormat = 1\n");
+    Write("bad.qiv", "[File]\nFormat = 1\nColour = blue\n");
+    Write("newer.qiv", "[File]\nFormat = 2\n");
+    Write("other.qiv", kOtherFieldsFile);
+}
+
+void TestCli::Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestCli::Read(const QString& name) const {
+    QFile file(Path(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+sQIVSettingInfo2 TestCli::Load(const QString& name) const {
+    CQIVSettingHelper setting;
+    const int result = setting.LoadFrom(QFile::encodeName(Path(name)).constData(), nullptr, -1);
+    if (result != 0) qWarning("%s", CQIVSettingHelper::LastError().c_str());
+    return setting;
+}
+
+CliRun TestCli::Run(const QStringList& args, const QByteArray& input, bool noFileGrowth,
+                    const QString& outputFile) const {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "de_DE.UTF-8");
+    env.insert("LANG", "de_DE.UTF-8");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_dir->path());
+    if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
+    if (noFileGrowth) {
+        // A file size limit of 0 makes every write into a file fail (EFBIG),
+        // also for root; the ignored signal lets the write return the error.
+        process.start("/bin/sh", QStringList{"-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                             QStringLiteral(ORVANE_CLI_PATH)} + args);
+    } else {
+        process.start(QStringLiteral(ORVANE_CLI_PATH), args);
+    }
+    CliRun run;
+    if (!process.waitForStarted(10000)) return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// ---------------------------------------------------------------------------
+// Exit status, exact standard output and a telling part of standard error for
+// synth, check, show and the program's own options.
+
+void TestCli::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("errContains");  // empty: nothing on standard error
+
+    const QStringList a = {"synth", "--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "45"};
+    const QByteArray none;
+
+    QTest::newRow("synth case A") << a + QStringList{"--separate"} << 0 << kCaseA << "";
+    QTest::newRow("synth case B: HS equal to DE without --separate")
+        << a << 0 << TimingText(45, 4949954, 2009, 960, 3604, 1080, 2009, 960, 3604, 1080, 4564, 4949999) << "";
+    QTest::newRow("synth case C: --format name in any case")
+        << a + QStringList{"--separate", "--format", "rGb888"} << 0
+        << TimingText(45, 4949954, 1945, 4500, 64, 1080, 2009, 1920, 2644, 1080, 4564, 4949999) << "";
+    QTest::newRow("synth case F: --format index, options in any order")
+        << QStringList{"synth", "--separate", "--vblank", "45", "--format", "0", "--fps", "30", "--height", "2160",
+                       "--width", "3840"}
+        << 0 << TimingText(45, 4949954, 1580, 2221, 64, 2161, 3929, 1920, 365, 2160, 2285, 4949999) << "";
+    QTest::newRow("synth 29.97 fps with --fps=: decimal point in a German locale")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps=29.97", "--vblank", "45", "--separate"}
+        << 0 << TimingText(45, 4954908, 1945, 4505, 64, 1080, 2009, 960, 3609, 1080, 4569, 4954953) << "";
+    QTest::newRow("synth negative --vblank is a value, not an option")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "-45", "--separate"}
+        << 0 << TimingText(-45, 4950044, 1855, 4500, 64, 1080, 1919, 960, 3604, 1080, 4564, 4949999) << "";
+
+    QTest::newRow("synth refused: 4000 fps")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "4000", "--vblank", "45"} << 1 << none
+        << "Error: Input FPS too fast.";
+    QTest::newRow("synth refused: frame rate 0")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "0", "--vblank", "45"} << 1 << none
+        << "Error: Input FPS too fast.";
+    QTest::newRow("synth refused: 1e-300 read with its exponent")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "1e-300", "--vblank", "45"} << 1
+        << none << "Error: Input FPS too fast.";
+
+    QTest::newRow("bad number: --width 12ab")
+        << QStringList{"synth", "--width", "12ab", "--height", "1080", "--fps", "30", "--vblank", "45"} << 64 << none
+        << "--width: \"12ab\" is not a decimal integer";
+    QTest::newRow("bad number: --height beyond 32 bits")
+        << QStringList{"synth", "--width", "1920", "--height", "99999999999", "--fps", "30", "--vblank", "45"} << 64
+        << none << "--height: \"99999999999\" does not fit in 32 bits";
+    QTest::newRow("bad number: --vblank with blanks")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "30", "--vblank", " 45"} << 64
+        << none << "--vblank: \" 45\" is not a decimal integer";
+    QTest::newRow("bad number: --fps nan")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "nan", "--vblank", "45"} << 64 << none
+        << "--fps: \"nan\" is not a finite decimal number";
+    QTest::newRow("bad number: --fps inf")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "inf", "--vblank", "45"} << 64 << none
+        << "--fps: \"inf\" is not a finite decimal number";
+    QTest::newRow("bad number: --fps 1e400 overflows")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "1e400", "--vblank", "45"} << 64
+        << none << "--fps: \"1e400\" is not a finite decimal number";
+    QTest::newRow("bad number: --fps with a decimal comma")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "29,97", "--vblank", "45"} << 64
+        << none << "--fps: \"29,97\" is not a finite decimal number";
+    QTest::newRow("bad number: empty --width")
+        << QStringList{"synth", "--width=", "--height", "1080", "--fps", "30", "--vblank", "45"} << 64 << none
+        << "--width: \"\" is not a decimal integer";
+    QTest::newRow("bad format: index 7") << a + QStringList{"--format", "7"} << 64 << none
+                                         << "--format: \"7\" is not a pixel format index 0..6 or name";
+    QTest::newRow("bad format: prefix of a name") << a + QStringList{"--format", "RGB"} << 64 << none
+                                                  << "--format: \"RGB\" is not a pixel format index 0..6 or name";
+    QTest::newRow("usage: missing --vblank")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "30"} << 64 << none
+        << "missing --vblank";
+    QTest::newRow("usage: --width given twice") << a + QStringList{"--width", "1280"} << 64 << none
+                                                << "--width given more than once";
+    QTest::newRow("usage: unknown option") << a + QStringList{"--colour"} << 64 << none << "Unknown option 'colour'";
+    QTest::newRow("usage: value missing after --fps")
+        << QStringList{"synth", "--width", "1920", "--height", "1080", "--vblank", "45", "--fps"} << 64 << none
+        << "Missing value after '--fps'";
+    QTest::newRow("usage: synth takes no FILE") << a + QStringList{"extra"} << 64 << none
+                                                << "unexpected argument \"extra\"";
+    QTest::newRow("usage: --batch with --width") << QStringList{"synth", "--batch", "--width", "1920"} << 64 << none
+                                                 << "--batch";
+    QTest::newRow("usage: --batch with --json") << QStringList{"synth", "--batch", "--json"} << 64 << none
+                                                << "--batch";
+
+    QTest::newRow("check: a file that loads") << QStringList{"check", "%DIR%/good.qiv"} << 0
+                                              << QByteArray("%DIR%/good.qiv: OK\n") << "";
+    QTest::newRow("check: missing file") << QStringList{"check", "%DIR%/missing.qiv"} << 2 << none
+                                         << "Cannot read %DIR%/missing.qiv: No such file";
+    QTest::newRow("check: unknown key names the line") << QStringList{"check", "%DIR%/bad.qiv"} << 2 << none
+                                                       << "%DIR%/bad.qiv, line 3: unknown key \"Colour\"";
+    QTest::newRow("check: newer format") << QStringList{"check", "%DIR%/newer.qiv"} << 2 << none
+                                         << "written by a newer version of Orvane";
+    QTest::newRow("check: a folder") << QStringList{"check", "%DIR%"} << 2 << none << "Is a directory";
+    QTest::newRow("check: relative path from the working folder") << QStringList{"check", "good.qiv"} << 0
+                                                                  << QByteArray("good.qiv: OK\n") << "";
+    QTest::newRow("usage: check without FILE") << QStringList{"check"} << 64 << none << "missing FILE";
+    QTest::newRow("usage: check with two files") << QStringList{"check", "good.qiv", "bad.qiv"} << 64 << none
+                                                 << "unexpected argument \"bad.qiv\"";
+    QTest::newRow("show: missing file") << QStringList{"show", "missing.qiv"} << 2 << none << "No such file";
+    QTest::newRow("show: a file that fails to load") << QStringList{"show", "--json", "bad.qiv"} << 2 << none
+                                                     << "bad.qiv, line 3";
+
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("orvane-cli 1.0.0.1\n") << "";
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << QByteArray("orvane-cli 1.0.0.1\n") << "";
+    QTest::newRow("usage: no command") << QStringList{} << 64 << none << "missing command";
+    QTest::newRow("usage: unknown command") << QStringList{"sync"} << 64 << none << "unknown command \"sync\"";
+    QTest::newRow("usage: unknown option before the command") << QStringList{"--json", "synth"} << 64 << none
+                                                              << "Unknown option 'json'";
+}
+
+void TestCli::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, errContains);
+
+    const CliRun run = Run(WithDir(args));
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), WithDir({QString::fromUtf8(out)}).front());
+    const QString err = QString::fromUtf8(run.err);
+    if (errContains.isEmpty()) {
+        QCOMPARE(err, QString());
+    } else {
+        QVERIFY2(err.contains(WithDir({errContains}).front()), qPrintable(err));
+    }
+    // A usage error names the reason and shows how to call the program.
+    if (exitCode == 64) QVERIFY2(err.contains("Usage: orvane-cli"), qPrintable(err));
+}
+
+// ---------------------------------------------------------------------------
+
+void TestCli::help_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("-h") << QStringList{"-h"};
+    QTest::newRow("help command") << QStringList{"help"};
+    QTest::newRow("synth --help") << QStringList{"synth", "--help"};
+    QTest::newRow("generate FILE -h, before the missing options")
+        << QStringList{"generate", "missing.qiv", "-h"};
+}
+
+void TestCli::help() {
+    QFETCH(QStringList, args);
+    const CliRun run = Run(args);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QString out = QString::fromUtf8(run.out);
+    for (const char* expected :
+         {"orvane-cli synth --width W", "orvane-cli synth --batch", "orvane-cli show FILE", "orvane-cli check FILE",
+          "orvane-cli generate FILE", "--format FMT", "Exit status:", "  0   success", "  1   the synthesis refused",
+          "  2   the settings file could not be loaded", "  3   the settings file could not be saved",
+          "  64  usage error", "  65  synth --batch", "  74  standard input or output"})
+        QVERIFY2(out.contains(QLatin1String(expected)), expected);
+}
+
+void TestCli::synthJson() {
+    const CliRun run = Run({"synth", "--width", "1920", "--height", "1080", "--fps", "136.6", "--vblank", "45",
+                            "--separate", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(doc.isObject());
+    // Case E, with the frame size.
+    const QJsonObject expected{{"VSSP", 45},   {"VSPP", 1087070}, {"HSSP", 989},  {"HSPP", 980},
+                               {"HSIP", 20},   {"HSPR", 1081},    {"DESP", 2009}, {"DEPP", 960},
+                               {"DEIP", 40},   {"DEPR", 1080},    {"FrameWidth", 1000},
+                               {"FrameHeight", 1087115}};
+    QCOMPARE(doc.object(), expected);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestCli::batch_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("good, refused and malformed lines; the run goes on")
+        << QByteArray("1920,1080,30,45,1,0\n"
+                      "1920,1080,4000,45,0,0\n"
+                      "12ab,1080,30,45,1,0\n"
+                      "1920,99999999999,30,45,1,0\n"
+                      "1920,1080,nan,45,1,0\n"
+                      "1920,1080,30,45,2,0\n"
+                      "1920,1080,30,45,1,9\n"
+                      "1920,1080,30\n"
+                      "1920,1080,30,45,1,0,7\n"
+                      "1920,1080,29.97,45,1,0\n")
+        << 65
+        << QByteArray("ok,45,4949954,1945,64,4500,1080,2009,960,1080,3604\n"
+                      "refused\n"
+                      "error,line 3: width: \"12ab\" is not a decimal integer\n"
+                      "error,line 4: height: \"99999999999\" does not fit in 32 bits\n"
+                      "error,line 5: fps: \"nan\" is not a finite decimal number\n"
+                      "error,line 6: separate: \"2\" is not 0 or 1\n"
+                      "error,line 7: format_index: \"9\" is not a pixel format index 0..6 or name\n"
+                      "error,line 8: 3 fields; expected 6: width height fps vblank separate format_index\n"
+                      "error,line 9: more than 6 fields; expected 6: width height fps vblank separate format_index\n"
+                      "ok,45,4954908,1945,64,4505,1080,2009,960,1080,3609\n");
+    QTest::newRow("comments, blank lines, blanks around fields, CRLF, no final line break")
+        << QByteArray("# width,height,fps,vblank,separate,format_index\n"
+                      "\n"
+                      "   \n"
+                      " 1920 , 1080 , 30 , 45 , 0 , 1 \r\n"
+                      "\t# indented comment\n"
+                      "3840,2160,60,90,1,0\n"
+                      "1920,1080,136.6,45,1,0")
+        << 0
+        << QByteArray("ok,45,4949954,2009,2644,1920,1080,2009,1920,1080,2644\n"
+                      "refused\n"
+                      "ok,45,1087070,989,20,980,1081,2009,960,1080,40\n");
+    QTest::newRow("no input") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("a line of control bytes is reported, not echoed")
+        << QByteArray("1920,1080,3\x01" "0,45,1,0\n") << 65
+        << QByteArray("error,line 1: fps: \"3?0\" is not a finite decimal number\n");
+}
+
+void TestCli::batch() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+
+    const CliRun run = Run({"synth", "--batch"}, input);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QByteArray());
+}
+
+// ---------------------------------------------------------------------------
+
+void TestCli::show_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("readable");
+
+    QTest::newRow("constructor values")
+        << QByteArray("[File]\nFormat = 1\n")
+        << QByteArray("Lanes = 4\nPixelFormat = YUV4:2:2 8bit\nSyncMode = Invalid\nSyncPolarity = H Level\n"
+                      "SyncStretch = None\nByteOrder = D3,D2,D1,D0\nFrameRate = 30.000\n");
+    QTest::newRow("every field set; code 7, sync 306, byte order 2")
+        << kOtherFieldsFile
+        << QByteArray("Lanes = 2\nPixelFormat = Raw8(16bpp)\nSyncMode = Frame\nSyncPolarity = Neg Edge\n"
+                      "SyncStretch = Line\nByteOrder = D1,D0,D3,D2\nFrameRate = 6187500.000\n");
+    QTest::newRow("values without an item show as the dialog shows them")
+        << QByteArray("[File]\nFormat = 1\n[MIPI]\nPixelFormat = 4\nLaneIndex = 5\nExtSyncMode = 62207\n"
+                      "ByteSwap = -1\n[Timing]\nFrameHeight = 0\n")
+        << QByteArray("Lanes = none\nPixelFormat = Raw20\nSyncMode = Start/Stop\nSyncPolarity = Neg Edge\n"
+                      "SyncStretch = Frame\nByteOrder = D3,D2,D1,D0\nFrameRate = 0.000\n");
+    QTest::newRow("code 5 has no item: first item")
+        << QByteArray("[File]\nFormat = 1\n[MIPI]\nPixelFormat = 5\nByteSwap = 3\nLaneIndex = 0\n")
+        << QByteArray("Lanes = 1\nPixelFormat = YUV4:2:2 8bit\nSyncMode = Invalid\nSyncPolarity = H Level\n"
+                      "SyncStretch = None\nByteOrder = D0,D1,D2,D3\nFrameRate = 30.000\n");
+}
+
+void TestCli::show() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, readable);
+    Write("show.qiv", file);
+
+    const CliRun run = Run({"show", "show.qiv"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    // Every field as the settings file writes it, then the readable values.
+    const QByteArray fields = QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(Load("show.qiv")));
+    QCOMPARE(run.out, fields + "\n; As the dialog shows them; not part of the file\n[Readable]\n" + readable);
+}
+
+void TestCli::showJson() {
+    const CliRun run = Run({"show", "other.qiv", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QJsonParseError error{};
+    const QJsonObject doc = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const QJsonObject expected{
+        {"File", QJsonObject{{"Format", 1}}},
+        {"ActiveVideo", QJsonObject{{"Width", 1280}, {"Height", 720}}},
+        {"Timing", QJsonObject{{"VSSP", 1}, {"VSPP", 2}, {"HSSP", 3}, {"HSPP", 4}, {"HSIP", 5}, {"HSPR", 6},
+                               {"DESP", 7}, {"DEPP", 8}, {"DEIP", 9}, {"DEPR", 10}, {"FrameWidth", 11},
+                               {"FrameHeight", 12}, {"PclkMHz", 74.25}}},
+        {"MIPI", QJsonObject{{"PixelFormat", 7}, {"BusBits", 16}, {"WordBits", 32}, {"DataRateMbps", 1200},
+                             {"LaneIndex", 1}, {"ContinuousClock", 0}, {"ExtSyncMode", 306}, {"ByteSwap", 2}}},
+        {"Window", QJsonObject{{"TabIndex", 0}}},
+        {"Readable", QJsonObject{{"Lanes", 2}, {"PixelFormat", "Raw8(16bpp)"}, {"SyncMode", "Frame"},
+                                 {"SyncPolarity", "Neg Edge"}, {"SyncStretch", "Line"},
+                                 {"ByteOrder", "D1,D0,D3,D2"}, {"FrameRate", 74.25e6 / 12}}},
+    };
+    QCOMPARE(doc, expected);
+}
+
+// ---------------------------------------------------------------------------
+// generate: the dialog's generator followed by Apply.
+
+void TestCli::generate_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("timing");  // VSSP VSPP HSSP HSIP HSPP HSPR DESP DEPP DEPR DEIP
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("busBits");
+
+    const QStringList a = {"--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "45", "--separate"};
+    const QList<int> caseA = {45, 4949954, 1945, 64, 4500, 1080, 2009, 960, 1080, 3604};
+    const QList<int> caseC = {45, 4949954, 1945, 64, 4500, 1080, 2009, 1920, 1080, 2644};
+
+    QTest::newRow("case A, default format 0 replaces Raw8(16bpp)") << a << caseA << 0 << 16;
+    QTest::newRow("case C, RGB888 by name: code 1, 24 bits") << a + QStringList{"--format", "RGB888"} << caseC << 1
+                                                             << 24;
+    QTest::newRow("index 4 Raw16 stores code 6") << a + QStringList{"--format", "4"} << caseA << 6 << 16;
+    QTest::newRow("index 5 Raw20 stores code 4, 24 bits") << a + QStringList{"--format", "5"} << caseC << 4 << 24;
+    QTest::newRow("index 6 Raw8(16bpp) stores code 7") << a + QStringList{"--format", "raw8(16bpp)"} << caseA << 7
+                                                       << 16;
+    QTest::newRow("case B, HS equal to DE")
+        << QStringList{"--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "45"}
+        << QList<int>{45, 4949954, 2009, 3604, 960, 1080, 2009, 960, 1080, 3604} << 0 << 16;
+    QTest::newRow("29.97 fps")
+        << QStringList{"--width", "1920", "--height", "1080", "--fps", "29.97", "--vblank", "45", "--separate"}
+        << QList<int>{45, 4954908, 1945, 64, 4505, 1080, 2009, 960, 1080, 3609} << 0 << 16;
+}
+
+void TestCli::generate() {
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, timing);
+    QFETCH(int, code);
+    QFETCH(int, busBits);
+    QCOMPARE(timing.size(), 10);
+
+    const sQIVSettingInfo2 before = Load("other.qiv");
+    const CliRun run = Run(QStringList{"generate", "other.qiv"} + options);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, QByteArray());
+
+    const sQIVSettingInfo2 after = Load("other.qiv");
+    // The ten values, in the generator's store order.
+    QCOMPARE(after.nVSSP, timing[0]);
+    QCOMPARE(after.nVSPP, timing[1]);
+    QCOMPARE(after.nHSSP, timing[2]);
+    QCOMPARE(after.nHSIP, timing[3]);
+    QCOMPARE(after.nHSPP, timing[4]);
+    QCOMPARE(after.nHSPR, timing[5]);
+    QCOMPARE(after.nDESP, timing[6]);
+    QCOMPARE(after.nDEPP, timing[7]);
+    QCOMPARE(after.nDEPR, timing[8]);
+    QCOMPARE(after.nDEIP, timing[9]);
+    // The frame size, the active size following DEPP and DEPR, the format and
+    // the generator's clock.
+    QCOMPARE(after.nFrameWidth, timing[3] + timing[4]);
+    QCOMPARE(after.nFrameHeight, timing[0] + timing[1]);
+    QCOMPARE(after.nActiveWidth, timing[7]);
+    QCOMPARE(after.nActiveHeight, timing[8]);
+    QCOMPARE(after.nPixelFormat, code);
+    QCOMPARE(after.nBusBits, busBits);
+    QCOMPARE(after.nWordBits, busBits == 24 ? 24 : 32);
+    QCOMPARE(after.dPclkMHz, 148.5);
+    // Everything else as it was.
+    QCOMPARE(after.dDataRateMbps, before.dDataRateMbps);
+    QCOMPARE(after.nLaneIndex, before.nLaneIndex);
+    QCOMPARE(after.bContinuousClock, before.bContinuousClock);
+    QCOMPARE(after.nExtSyncMode, before.nExtSyncMode);
+    QCOMPARE(after.nByteSwap, before.nByteSwap);
+    QCOMPARE(after.nTabIndex, before.nTabIndex);
+    // No temporary file left beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+void TestCli::generateLeavesFileAlone_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("noFileGrowth");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errContains");
+
+    const QStringList a = {"--width", "1920", "--height", "1080", "--vblank", "45"};
+
+    QTest::newRow("refused: 4000 fps") << "other.qiv" << a + QStringList{"--fps", "4000"} << false << 1
+                                       << "Error: Input FPS too fast.";
+    QTest::newRow("refused: frame rate 0") << "other.qiv" << a + QStringList{"--fps", "0"} << false << 1
+                                           << "Error: Input FPS too fast.";
+    QTest::newRow("bad number: --fps 30fps") << "other.qiv" << a + QStringList{"--fps", "30fps"} << false << 64
+                                             << "--fps: \"30fps\" is not a finite decimal number";
+    QTest::newRow("usage: missing --fps") << "other.qiv" << a << false << 64 << "missing --fps";
+    QTest::newRow("usage: --json is not an option of generate") << "other.qiv" << a + QStringList{"--fps", "30", "--json"}
+                                                                << false << 64 << "Unknown option 'json'";
+    QTest::newRow("file fails to load") << "bad.qiv" << a + QStringList{"--fps", "30"} << false << 2 << "line 3";
+    QTest::newRow("file of a newer format") << "newer.qiv" << a + QStringList{"--fps", "30"} << false << 2
+                                            << "newer version";
+    QTest::newRow("missing file is not created") << "missing.qiv" << a + QStringList{"--fps", "30"} << false << 2
+                                                 << "No such file";
+    QTest::newRow("save fails: previous file kept") << "other.qiv" << a + QStringList{"--fps", "30"} << true << 3
+                                                    << "Cannot write other.qiv";
+}
+
+void TestCli::generateLeavesFileAlone() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, options);
+    QFETCH(bool, noFileGrowth);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errContains);
+
+    const QByteArray before = Read(file);
+    const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    const CliRun run = Run(QStringList{"generate", file} + options, {}, noFileGrowth);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(run.err).contains(errContains), run.err.constData());
+    QCOMPARE(Read(file), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestCli::outputFailure_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("synth") << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "30", "--vblank",
+                                          "45"}
+                           << QByteArray();
+    QTest::newRow("synth --batch") << QStringList{"synth", "--batch"} << QByteArray("1920,1080,30,45,1,0\n");
+    QTest::newRow("show") << QStringList{"show", "good.qiv"} << QByteArray();
+}
+
+// Output that cannot be written is not a success.
+void TestCli::outputFailure() {
+    if (!QFile::exists("/dev/full")) QSKIP("no /dev/full on this system");
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    const CliRun run = Run(args, input, false, "/dev/full");
+    QCOMPARE(run.exitCode, 74);
+    QVERIFY2(run.err.contains("cannot write standard output"), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
