@@ -1,0 +1,681 @@
+#!/usr/bin/env bash
+# End-to-end rows for orvane: the real binary on a private X server, driven
+# with xdotool as an operator at the keyboard and a launcher that starts it on
+# a file and reads the exit status. Every row checks the exit status and the
+# files on disk.
+#
+#   run_e2e.sh <orvane> [<orvane-cli>]
+#
+# Each row runs in its own subshell, in its own folder, on a fresh copy of the
+# fixture below. Every wait is bounded; a row that fails says what it did and
+# what it found, and the program it started is killed.
+set -u -o pipefail
+umask 022
+
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 <orvane> [<orvane-cli>]" >&2
+  exit 2
+fi
+ORVANE=$(realpath "$1")
+CLI=""
+if [ -n "${2:-}" ] && [ -x "$2" ]; then CLI=$(realpath "$2"); fi
+
+WAIT=${E2E_WAIT:-20} # seconds that any single wait may take
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
+chmod 755 "$WORK" # rows that run the program as another user read below it
+XVFB_PID=""
+
+cleanup() {
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- the X server -----------------------------------------------------------
+
+# One server for all rows; it picks a free display number itself and writes it
+# to descriptor 3 once it accepts connections.
+start_xserver() {
+  local numberFile="$WORK/display" deadline=$((SECONDS + WAIT))
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  until grep -q '^[0-9]' "$numberFile" 2>/dev/null; do
+    if ! kill -0 "$XVFB_PID" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      echo "Xvfb did not start:"
+      cat "$WORK/xvfb.log"
+      exit 1
+    fi
+    sleep 0.05
+  done
+  DISPLAY=":$(head -n 1 "$numberFile")"
+  export DISPLAY
+  mkdir -m 700 "$WORK/runtime"
+}
+
+# --- the fixture ------------------------------------------------------------
+
+# 1920 x 1080 (YUV 4:2:2, so 960 clocks a line) at 30 fps on a 74.25 MHz
+# pixel clock: FrameWidth = HSIP + HSPP, FrameHeight = VSSP + VSPP.
+FIXTURE="$WORK/fixture.qiv"
+cat >"$FIXTURE" <<'EOF'
+; Orvane settings
+[File]
+Format = 1
+
+[ActiveVideo]
+Width = 960
+Height = 1080
+
+[Timing]
+VSSP = 45
+VSPP = 2474955
+HSSP = 1000
+HSPP = 960
+HSIP = 1240
+HSPR = 1080
+DESP = 1000
+DEPP = 960
+DEIP = 1240
+DEPR = 1080
+FrameWidth = 2200
+FrameHeight = 2475000
+PclkMHz = 74.25
+
+[MIPI]
+PixelFormat = 0
+BusBits = 16
+WordBits = 32
+DataRateMbps = 800
+LaneIndex = 3
+ContinuousClock = 1
+ExtSyncMode = 0
+ByteSwap = 0
+
+[Window]
+TabIndex = 0
+EOF
+
+# --- a user whom permission bits stop ---------------------------------------
+
+# CI runs as root, whom a read-only file does not stop. There the rows about
+# permissions run the program as nobody; otherwise as the current user.
+OPERATOR=""
+if [ "$(id -u)" -ne 0 ]; then
+  OPERATOR=self
+elif command -v setpriv >/dev/null && id -u nobody >/dev/null 2>&1; then
+  NOBODY_UID=$(id -u nobody)
+  NOBODY_GID=$(id -g nobody)
+  if setpriv --reuid="$NOBODY_UID" --regid="$NOBODY_GID" --clear-groups test -x "$ORVANE"; then
+    OPERATOR=nobody
+  fi
+fi
+
+# --- helpers for one row (they run inside the row's subshell) ---------------
+
+# The page's tab stops in tab order. On start the focus is on Apply, the
+# dialog's first tab stop; RESTORE SET and SAVE SET follow, then the page.
+PAGE_TAB_ORDER=(1062 1063 1064 1203 1204 1205 1206 1207 1208 1209 1210 1211 1212
+                1057 1058 1179 1054 1178 1080 1053 1072 1128 1129 1130 1131)
+IDC_VSSP=1203
+IDC_HSPP=1206
+IDC_EASY_TIMING_GENERATOR=1072
+
+APP_BIN="" # the executable a row starts; the built one unless the row copies it
+APP_CMD=() # what runs it: env, or setpriv for another user
+APP_PID=""
+APP_STATUS=""
+
+fail() {
+  echo "    $*"
+  exit 1
+}
+
+skip() {
+  echo "    skipped: $*"
+  exit 77
+}
+
+# Whether the program is still running (a finished child stays a zombie until
+# it is waited for).
+running() {
+  [ -n "$APP_PID" ] || return 1
+  local state
+  state=$(sed 's/^.*) //; s/ .*//' "/proc/$APP_PID/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+start_app() { # start_app <working folder> [arguments...]
+  local cwd=$1
+  shift
+  (cd "$cwd" && exec "${APP_CMD[@]}" "$APP_BIN" "$@") >>"$CASE_LOG" 2>&1 &
+  APP_PID=$!
+  echo "    started: ${APP_BIN##*/} $* (in $cwd)" >>"$CASE_TRACE"
+}
+
+wait_exit() { # wait_exit <what should have ended it>
+  local deadline=$((SECONDS + WAIT))
+  while running; do
+    [ $SECONDS -lt $deadline ] || fail "orvane still running ${WAIT}s after $1"
+    sleep 0.05
+  done
+  wait "$APP_PID"
+  APP_STATUS=$?
+  APP_PID=""
+  echo "    ended with status $APP_STATUS after $1" >>"$CASE_TRACE"
+}
+
+stop_app() {
+  running || return 0
+  kill -TERM "$APP_PID" 2>/dev/null
+  sleep 0.3
+  running && kill -KILL "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=""
+}
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
+
+# await_window <variable> <title regex>: waits for a visible window with that
+# title (other than any ids given after the title) and stores its id.
+await_window() {
+  local _var=$1 _title=$2 _deadline=$((SECONDS + WAIT)) _w _ignore
+  shift 2
+  while :; do
+    for _w in $(visible "$_title"); do
+      for _ignore in "$@"; do [ "$_w" = "$_ignore" ] && continue 2; done
+      printf -v "$_var" '%s' "$_w"
+      echo "    window '$_title' is $_w" >>"$CASE_TRACE"
+      sleep 0.3 # let the toolkit finish showing it before keys arrive
+      return 0
+    done
+    running || { wait_exit "waiting for '$_title'"; fail "orvane ended with status $APP_STATUS instead of showing '$_title'"; }
+    [ $SECONDS -lt $_deadline ] || fail "no window '$_title' within ${WAIT}s"
+    sleep 0.05
+  done
+}
+
+# gone <id> <title regex> [seconds]: whether the window is no longer visible.
+gone() {
+  local deadline=$((SECONDS + ${3:-$WAIT}))
+  while visible "$2" | grep -qx "$1"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+  return 0
+}
+
+await_gone() { gone "$1" "$2" || fail "window '$2' still open after ${WAIT}s"; }
+
+focus() {
+  timeout "$WAIT" xdotool windowfocus --sync "$1" >/dev/null 2>&1 || fail "could not focus window $1"
+}
+
+keys() {
+  echo "    keys: $*" >>"$CASE_TRACE"
+  xdotool key --delay 40 "$@"
+}
+
+typ() {
+  echo "    types: $1" >>"$CASE_TRACE"
+  xdotool type --delay 25 "$1"
+}
+
+# From the focus at start-up to the page control with this id.
+tab_to() {
+  local i
+  for i in "${!PAGE_TAB_ORDER[@]}"; do
+    if [ "${PAGE_TAB_ORDER[$i]}" = "$1" ]; then
+      # shellcheck disable=SC2046
+      keys $(printf 'Tab %.0s' $(seq 1 $((i + 3))))
+      return 0
+    fi
+  done
+  fail "control $1 is not in the page's tab order"
+}
+
+# Types a path into a file dialog's name box and accepts it. The name box's
+# completer may be showing a list, which takes a Return for itself; a further
+# Return is sent only while the file dialog is still open. Titles match as
+# prefixes: the toolkit may add the application's name to a dialog's title.
+file_dialog_enter() { # <title> <path>
+  local title=$1 path=$2 dlg _
+  await_window dlg "^$title"
+  focus "$dlg"
+  keys ctrl+a
+  typ "$path"
+  sleep 0.3
+  for _ in 1 2 3; do
+    keys Return
+    gone "$dlg" "^$title" 2 && return 0
+    focus "$dlg"
+  done
+  fail "the '$title' dialog did not take $path"
+}
+
+await_file() {
+  local deadline=$((SECONDS + WAIT))
+  until [ -f "$1" ]; do
+    [ $SECONDS -lt $deadline ] || fail "$1 was not written within ${WAIT}s"
+    sleep 0.05
+  done
+}
+
+expect_status() {
+  [ "$APP_STATUS" = "$1" ] || fail "exit status $APP_STATUS, expected $1"
+}
+
+expect_same() { # expect_same <file> [<original>]: byte for byte
+  local original=${2:-$FIXTURE}
+  [ -f "$1" ] || fail "$1 is missing"
+  cmp -s "$original" "$1" || {
+    diff -u "$original" "$1" | sed 's/^/      /'
+    fail "$1 changed"
+  }
+}
+
+expect_only() { # expect_only <folder> <names...>: nothing else in the folder
+  local expected actual
+  expected=$(printf '%s\n' "${@:2}" | sort)
+  actual=$(find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)
+  [ "$expected" = "$actual" ] || fail "$1 holds [${actual//$'\n'/ }], expected [${expected//$'\n'/ }]"
+}
+
+# The "key = value" lines of a settings file, sorted.
+values_of() {
+  awk '/^[[:space:]]*([;#[]|$)/ { next }
+       { i = index($0, "="); k = substr($0, 1, i - 1); v = substr($0, i + 1)
+         gsub(/^[ \t]+|[ \t\r]+$/, "", k); gsub(/^[ \t]+|[ \t\r]+$/, "", v)
+         print k " = " v }' "$1" | sort
+}
+
+value_of() { values_of "$1" | awk -v key="$2" '$1 == key { print $3 }'; }
+
+# expect_values <file> [KEY=VALUE...]: the file holds the fixture's values
+# with exactly these changed.
+expect_values() {
+  local file=$1 expected actual
+  shift
+  [ -f "$file" ] || fail "$file was not written"
+  expected=$(values_of "$FIXTURE" | awk -v changes="$*" '
+    BEGIN { n = split(changes, c, " ")
+            for (i = 1; i <= n; i++) { j = index(c[i], "="); want[substr(c[i], 1, j - 1)] = substr(c[i], j + 1) } }
+    $1 in want { print $1 " = " want[$1]; delete want[$1]; next }
+    { print }
+    END { for (k in want) print "(no key " k " in the fixture)" }' | sort)
+  actual=$(values_of "$file")
+  [ "$expected" = "$actual" ] || {
+    diff -u <(echo "$expected") <(echo "$actual") | sed 's/^/      /'
+    fail "$file does not hold the expected values (- expected, + found)"
+  }
+}
+
+# Runs the program as a user whom permission bits stop, or skips the row.
+# The row's folder then belongs to that user.
+use_operator() {
+  case $OPERATOR in
+  self) ;;
+  nobody)
+    local aux="$WORK/$CASE_NAME.home"
+    mkdir -p "$aux/runtime"
+    chmod 700 "$aux/runtime"
+    chown -R "$NOBODY_UID:$NOBODY_GID" "$aux" "$CASE_DIR"
+    APP_CMD=(setpriv --reuid="$NOBODY_UID" --regid="$NOBODY_GID" --clear-groups
+             env HOME="$aux" XDG_RUNTIME_DIR="$aux/runtime")
+    ;;
+  *) skip "no user whom permission bits stop (root without setpriv or nobody)" ;;
+  esac
+}
+
+# --- the rows -----------------------------------------------------------------
+
+# An edit in HSPP, then Alt+A: status 0, the file holds the edit and the
+# frame width recomputed from it, and nothing else changes.
+case_apply_after_edit() {
+  local main
+  start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$CASE_DIR/s.qiv" HSPP=5000 FrameWidth=6240
+}
+
+# Return in a timing box applies. The file is named relative to the working
+# folder, as a launcher may do.
+case_enter_applies() {
+  local main
+  start_app "$CASE_DIR" s.qiv
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_VSSP
+  keys ctrl+a
+  typ 90
+  keys Return
+  wait_exit "Return in VSSP"
+  expect_status 0
+  expect_values "$CASE_DIR/s.qiv" VSSP=90 FrameHeight=2475045
+}
+
+# Escape with an edit in a timing box: status 255, nothing written.
+case_escape_discards() {
+  local main
+  start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+  keys Escape
+  wait_exit "Escape in HSPP"
+  expect_status 255
+  expect_same "$CASE_DIR/s.qiv"
+  expect_only "$CASE_DIR" s.qiv
+}
+
+# A settings file that does not exist: a warning (the only window: the dialog
+# would apply on Return), status 255, no file created.
+case_missing_file() { # <absent|empty>
+  local box arg=""
+  rm "$CASE_DIR/s.qiv"
+  [ "$1" = absent ] && arg="$CASE_DIR/absent.qiv"
+  start_app "$CASE_DIR" "$arg"
+  await_window box '^Orvane$'
+  focus "$box"
+  keys Return
+  wait_exit "Return on the warning"
+  expect_status 255
+  expect_only "$CASE_DIR"
+}
+
+# No argument: the settings file is QIVGenerator.qiv beside the executable,
+# never one in the working folder. <beside>: whether there is one.
+case_default_file() {
+  local beside=$1 w
+  mkdir "$CASE_DIR/bin" "$CASE_DIR/cwd"
+  cp "$ORVANE" "$CASE_DIR/bin/orvane"
+  APP_BIN="$CASE_DIR/bin/orvane"
+  mv "$CASE_DIR/s.qiv" "$CASE_DIR/cwd/QIVGenerator.qiv"
+  [ "$beside" = yes ] && cp "$FIXTURE" "$CASE_DIR/bin/QIVGenerator.qiv"
+  start_app "$CASE_DIR/cwd"
+  await_window w '^Orvane$'
+  focus "$w"
+  if [ "$beside" = yes ]; then
+    tab_to $IDC_VSSP
+    keys ctrl+a
+    typ 90
+    keys Return
+    wait_exit "Return in VSSP"
+    expect_status 0
+    expect_values "$CASE_DIR/bin/QIVGenerator.qiv" VSSP=90 FrameHeight=2475045
+  else
+    keys Return
+    wait_exit "Return on the warning"
+    expect_status 255
+    expect_only "$CASE_DIR/bin" orvane
+  fi
+  expect_same "$CASE_DIR/cwd/QIVGenerator.qiv"
+}
+
+# A file that exists but does not load: a warning first, then the dialog;
+# Escape leaves the file as it was. <kind>: garbage, newer, unreadable.
+case_unloadable() {
+  local box main file="$CASE_DIR/s.qiv" original="$WORK/$CASE_NAME.original"
+  case $1 in
+  garbage) { head -n 12 "$FIXTURE"; echo garbage; tail -n +13 "$FIXTURE"; } >"$original" ;;
+  newer) sed 's/^Format = 1$/Format = 2/' "$FIXTURE" >"$original" ;;
+  unreadable) cp "$FIXTURE" "$original" ;;
+  esac
+  cp "$original" "$file"
+  if [ "$1" = unreadable ]; then
+    use_operator
+    chmod 000 "$file"
+  else
+    cmp -s "$FIXTURE" "$file" && fail "the fixture was not spoilt"
+  fi
+  start_app "$CASE_DIR" "$file"
+  await_window box '^Orvane$'
+  focus "$box"
+  keys Return
+  await_gone "$box" '^Orvane$'
+  await_window main '^Orvane$'
+  focus "$main"
+  keys Escape
+  wait_exit "Escape in the dialog"
+  expect_status 255
+  chmod 644 "$file"
+  expect_same "$file" "$original"
+  expect_only "$CASE_DIR" s.qiv
+}
+
+# The generator from the keyboard: Tab along the page to the button, Space,
+# 1280 x 720 with the rest as it comes (30 fps and a V-blank of 45 from the
+# page), Return, then Alt+A.
+case_generator() {
+  local main gen file="$CASE_DIR/s.qiv"
+  start_app "$CASE_DIR" "$file"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_EASY_TIMING_GENERATOR
+  keys space
+  await_window gen '^MIPI Easy Timing Generator'
+  focus "$gen"
+  keys ctrl+a
+  typ 1280
+  keys Tab ctrl+a
+  typ 720
+  keys Return
+  await_gone "$gen" '^MIPI Easy Timing Generator'
+  focus "$main"
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  [ -f "$file" ] || fail "$file is missing"
+
+  # What holds whatever the synthesis gives: YUV takes half the width in
+  # clocks, the frame sums, the 148.5 MHz clock, the V-blank kept.
+  local key want
+  for want in DEPP=640 DEPR=720 Width=640 Height=720 PclkMHz=148.5 VSSP=45 PixelFormat=0; do
+    key=${want%%=*}
+    [ "$(value_of "$file" "$key")" = "${want#*=}" ] || fail "$key = $(value_of "$file" "$key"), expected ${want#*=}"
+  done
+  [ $(($(value_of "$file" VSSP) + $(value_of "$file" VSPP))) = "$(value_of "$file" FrameHeight)" ] ||
+    fail "VSSP + VSPP != FrameHeight: $(values_of "$file" | tr '\n' ' ')"
+  [ $(($(value_of "$file" HSIP) + $(value_of "$file" HSPP))) = "$(value_of "$file" FrameWidth)" ] ||
+    fail "HSIP + HSPP != FrameWidth: $(values_of "$file" | tr '\n' ' ')"
+
+  # The exact values, from the command-line tool's synthesis.
+  if [ -n "$CLI" ]; then
+    local synth
+    synth=$("$CLI" synth --width 1280 --height 720 --fps 30 --vblank 45) || fail "orvane-cli synth failed"
+    # shellcheck disable=SC2046
+    expect_values "$file" $(echo "$synth" | sed -n 's/^ *\([A-Za-z]*\) *= *\([-0-9]*\) *$/\1=\2/p') \
+      Width=640 Height=720 PclkMHz=148.5
+  else
+    echo "    note: no orvane-cli; only the sums and the fixed values were checked" >>"$CASE_TRACE"
+  fi
+}
+
+# SAVE SET and RESTORE SET through the real file dialogs: save an edit, make
+# another (saved too, to prove it reached the form), restore the first file,
+# Alt+A: the start-up file holds the restored values.
+case_save_restore() {
+  local main file="$CASE_DIR/s.qiv"
+  start_app "$CASE_DIR" "$file"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 1111
+  keys alt+s
+  file_dialog_enter "Save Setting Set" "$CASE_DIR/saved"
+  await_file "$CASE_DIR/saved.qiv"
+  expect_values "$CASE_DIR/saved.qiv" HSPP=1111 FrameWidth=2351
+  expect_same "$file"
+
+  # The focus went back to HSPP when the file dialog closed.
+  focus "$main"
+  keys ctrl+a
+  typ 2222
+  keys alt+s
+  file_dialog_enter "Save Setting Set" "$CASE_DIR/between"
+  await_file "$CASE_DIR/between.qiv"
+  expect_values "$CASE_DIR/between.qiv" HSPP=2222 FrameWidth=3462
+
+  focus "$main"
+  keys alt+r
+  file_dialog_enter "Restore Setting Set" "$CASE_DIR/saved.qiv"
+  focus "$main"
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$file" HSPP=1111 FrameWidth=2351
+  expect_values "$CASE_DIR/saved.qiv" HSPP=1111 FrameWidth=2351
+}
+
+# Apply when the save fails: the error box over the dialog, which stays open.
+# <how>: folder (the file's folder is replaced by a plain file while the dialog
+# is open, which stops root too) or read-only (a read-only file in a writable
+# folder, for a user whom permission bits stop). <then>: cancel (Escape: 255,
+# the file as it was) or retry (put the folder back, Alt+A: 0, saved).
+case_save_fails() {
+  local how=$1 then=$2 main box folder="$CASE_DIR/set"
+  mkdir "$folder"
+  mv "$CASE_DIR/s.qiv" "$folder/s.qiv"
+  if [ "$how" = read-only ]; then
+    use_operator
+    chmod 444 "$folder/s.qiv"
+  fi
+  start_app "$CASE_DIR" "$folder/s.qiv"
+  await_window main '^Orvane$'
+  if [ "$how" = folder ]; then
+    mv "$folder" "$CASE_DIR/away"
+    echo "not a folder" >"$folder"
+  fi
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+  keys alt+a
+  await_window box '^Orvane$' "$main"
+  running || fail "orvane ended on the failed save"
+  focus "$box"
+  keys Return
+  await_gone "$box" '^Orvane$'
+  sleep 0.3
+  running || { wait_exit "Return on the error"; fail "the dialog closed (status $APP_STATUS) after the failed save"; }
+  visible '^Orvane$' | grep -qx "$main" || fail "the dialog is no longer shown after the failed save"
+
+  if [ "$how" = folder ]; then
+    [ "$(cat "$folder")" = "not a folder" ] || fail "the file in the folder's place changed"
+    rm "$folder"
+    mv "$CASE_DIR/away" "$folder"
+  fi
+  focus "$main"
+  if [ "$then" = cancel ]; then
+    keys Escape
+    wait_exit "Escape after the failed save"
+    expect_status 255
+    expect_same "$folder/s.qiv"
+  else
+    keys alt+a
+    wait_exit "Alt+A with the folder back"
+    expect_status 0
+    expect_values "$folder/s.qiv" HSPP=5000 FrameWidth=6240
+  fi
+  expect_only "$folder" s.qiv
+}
+
+# --- the table ------------------------------------------------------------------
+
+PASSED=0
+FAILED=0
+SKIPPED=0
+
+now() { echo "${EPOCHREALTIME:-$(date +%s.%N)}"; }
+
+# The end of a row's subshell: stop the program, and tell what the row did
+# when it failed.
+end_row() {
+  local rc=$?
+  stop_app
+  if { [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ]; } || [ -n "${E2E_VERBOSE:-}" ]; then
+    echo "    what the row did:"
+    cat "$CASE_TRACE"
+    echo "    files: $(find "$CASE_DIR" -mindepth 1 -printf '%M %P; ')"
+    if [ -s "$CASE_LOG" ]; then
+      echo "    orvane's output:"
+      sed 's/^/      /' "$CASE_LOG"
+    fi
+  fi
+  exit "$rc"
+}
+
+run_row() { # run_row <name> <function> [arguments...]
+  local name=$1 start rc
+  shift
+  start=$(now)
+  (
+    CASE_NAME=$name
+    CASE_DIR="$WORK/$name"
+    CASE_LOG="$WORK/$name.log"
+    CASE_TRACE="$WORK/$name.trace"
+    APP_BIN=$ORVANE
+    APP_CMD=(env XDG_RUNTIME_DIR="$WORK/runtime")
+    mkdir "$CASE_DIR"
+    : >"$CASE_LOG"
+    : >"$CASE_TRACE"
+    cp "$FIXTURE" "$CASE_DIR/s.qiv"
+    trap end_row EXIT
+    "$@"
+  )
+  rc=$?
+  local took
+  took=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')
+  case $rc in
+  0)
+    PASSED=$((PASSED + 1))
+    echo "PASS  $name (${took}s)"
+    ;;
+  77)
+    SKIPPED=$((SKIPPED + 1))
+    echo "SKIP  $name"
+    ;;
+  *)
+    FAILED=$((FAILED + 1))
+    echo "FAIL  $name (${took}s)"
+    ;;
+  esac
+}
+
+start_xserver
+echo "orvane: $ORVANE; orvane-cli: ${CLI:-none}; display $DISPLAY; permission rows run as: ${OPERATOR:-no such user, skipped}"
+
+run_row apply-after-edit              case_apply_after_edit
+run_row enter-in-timing-box           case_enter_applies
+run_row escape-discards-edit          case_escape_discards
+run_row missing-file                  case_missing_file absent
+run_row missing-file-empty-argument   case_missing_file empty
+run_row no-argument-no-default-file   case_default_file no
+run_row no-argument-default-file      case_default_file yes
+run_row corrupt-file                  case_unloadable garbage
+run_row newer-format-file             case_unloadable newer
+run_row unreadable-file               case_unloadable unreadable
+run_row generator-from-keyboard       case_generator
+run_row save-set-restore-set          case_save_restore
+run_row save-fails-folder-cancel      case_save_fails folder cancel
+run_row save-fails-folder-retry       case_save_fails folder retry
+run_row save-fails-read-only-cancel   case_save_fails read-only cancel
+
+summary="$PASSED passed, $FAILED failed"
+[ "$SKIPPED" -gt 0 ] && summary+=", $SKIPPED skipped"
+echo "$summary"
+[ "$FAILED" -eq 0 ] && [ "$PASSED" -gt 0 ]
