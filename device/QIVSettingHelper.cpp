@@ -250,11 +250,13 @@ std::string_view FindSection(std::string_view name) {
 // Applies `value` to `record`; on failure the reason, and `record` untouched.
 std::optional<std::string> ApplyValue(const Field& field, std::string_view value,
                                       sQIVSettingInfo2& record) {
-    const std::string label = std::string(field.key) + " = " + Quote(value);
+    // The message prefix is built only on the error paths: loads are mostly
+    // successful and this is the parser's inner loop.
+    const auto label = [&] { return std::string(field.key) + " = " + Quote(value); };
     switch (field.type) {
     case FieldType::Format: {
         const auto version = numtext::ParseInt32(value);
-        if (!version) return label + ": not a format number";
+        if (!version) return label() + ": not a format number";
         if (*version > CQIVSettingHelper::kFormatVersion) return NewerFormatReason(*version);
         if (*version != CQIVSettingHelper::kFormatVersion)
             return "format " + numtext::FormatInt(*version) + " is not a known settings format";
@@ -263,20 +265,20 @@ std::optional<std::string> ApplyValue(const Field& field, std::string_view value
     case FieldType::Int: {
         const auto number = numtext::ParseInt32(value);
         if (!number) {
-            return IsDecimalInteger(value) ? label + ": does not fit in 32 bits"
-                                           : label + ": not a decimal integer";
+            return IsDecimalInteger(value) ? label() + ": does not fit in 32 bits"
+                                           : label() + ": not a decimal integer";
         }
         record.*field.pInt = *number;
         return std::nullopt;
     }
     case FieldType::Real: {
         const auto number = numtext::ParseFiniteDouble(value);
-        if (!number) return label + ": not a finite decimal number";
+        if (!number) return label() + ": not a finite decimal number";
         record.*field.pReal = *number;
         return std::nullopt;
     }
     }
-    return label + ": unsupported field";
+    return label() + ": unsupported field";
 }
 
 // The first real field that would not read back, or null.

@@ -1,6 +1,8 @@
 #include "tk_template.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPixmap>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
@@ -80,12 +82,21 @@ QString LoadString(int id) {
 }
 
 QIcon AppIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString path = QStringLiteral(":/icons/orvane-%1.png").arg(size);
-        if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
+    // Decoded once per application, and only the sizes a window shows; the
+    // 128 and 256 px files are for the desktop's icon theme.
+    static QIcon* icon = nullptr;
+    if (!icon) {
+        icon = new QIcon;
+        for (int size : {16, 24, 32, 48, 64}) {
+            QPixmap pixmap;
+            if (pixmap.load(QStringLiteral(":/icons/orvane-%1.png").arg(size), "PNG")) icon->addPixmap(pixmap);
+        }
+        qAddPostRoutine([] {
+            delete icon;
+            icon = nullptr;
+        });
     }
-    return icon;
+    return *icon;
 }
 
 BaseUnits BaseUnitsOf(const QFont& font) {

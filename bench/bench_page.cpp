@@ -1,0 +1,177 @@
+// Keystrokes on the live settings page, hosted by the main dialog as at run
+// time, on the offscreen platform.
+//
+// A keystroke is a real key event (QTest::keyClick: shortcut override, key
+// press, key release) delivered to the edit box. The iterations alternate
+// typing "1" at the end of the box and erasing it with Backspace, so that the
+// text changes on every iteration and each one runs the whole notification
+// path: store the form into the record, the frame sums, CalculateFPS and the
+// three output boxes (HSPP: one recalculation; DEPP: two, since DEPP is
+// mirrored into Width). Repainting is left to the event loop, as on screen;
+// one benchmark includes it.
+#include "COrvaneApp.h"
+#include "COrvaneDlg.h"
+#include "QIVSettingHelper.h"
+#include "SettingMIPIAdvDlg.h"
+#include "numtext.h"
+#include "resource.h"
+#include "tk_controls.h"
+#include "tk_services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Modal runs show the dialog and return at once, leaving it up for the
+// benchmarks; a message box means something went wrong and is recorded.
+class BenchServices : public tk::QtServices {
+public:
+    QString m_strMessages;
+
+    int RunModal(tk::Dialog& dialog) override {
+        dialog.show();
+        QCoreApplication::processEvents();
+        return tk::IDCANCEL;
+    }
+    void MessageBox(QWidget*, const QString& text, const QString&, tk::Icon) override {
+        m_strMessages += text + QLatin1Char('\n');
+    }
+    std::optional<QString> GetSaveFileName(QWidget*, const tk::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> GetOpenFileName(QWidget*, const tk::FileDialogRequest&) override { return std::nullopt; }
+};
+
+SettingMIPIAdvDlg* g_page = nullptr;
+
+// Whether the record and the output boxes show what the form holds, as after
+// a recalculation. Empty when they do, else what differs.
+std::string CheckRecalculated(int editId, std::int32_t sQIVSettingInfo2::*field) {
+    const CQIVSettingHelper& info = *g_page->m_pSetting;
+    if (info.*field != g_page->GetDlgItemInt(editId)) return "the record did not take up the typed value";
+    if (info.nFrameWidth != info.nHSIP + info.nHSPP || info.nFrameHeight != info.nVSSP + info.nVSPP)
+        return "the frame size was not recomputed";
+    if (g_page->GetDlgItemInt(IDC_FRAME_WIDTH) != info.nFrameWidth ||
+        g_page->GetDlgItemInt(IDC_FRAME_HEIGHT) != info.nFrameHeight)
+        return "the frame size boxes were not updated";
+    const std::string fps = numtext::FormatFixed(CQIVSettingHelper::CalculateFPS(&info), 3);
+    if (g_page->GetDlgItemText(IDC_FPS).toStdString() != fps) return "the FPS box was not updated";
+    return {};
+}
+
+// Types "1" into the box and erases it again, alternately, one key per
+// iteration. With `repaint` every iteration also lets the event loop paint.
+void TypeIntoBox(benchmark::State& state, int editId, std::int32_t sQIVSettingInfo2::*field, bool repaint) {
+    tk::EditBox* edit = g_page->Edit(editId);
+    const QString original = edit->text();
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->end(false);
+
+    // One checked round trip first: each key must reach the record.
+    QTest::keyClick(edit, Qt::Key_1);
+    std::string problem = edit->text() == original + QLatin1Char('1') ? CheckRecalculated(editId, field)
+                                                                       : "the key did not reach the box";
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    if (problem.empty()) problem = edit->text() == original ? CheckRecalculated(editId, field) : "Backspace failed";
+    if (!problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+
+    bool typed = false;
+    for (auto _ : state) {
+        QTest::keyClick(edit, typed ? Qt::Key_Backspace : Qt::Key_1);
+        typed = !typed;
+        if (repaint) QCoreApplication::processEvents();
+    }
+    if (typed) QTest::keyClick(edit, Qt::Key_Backspace);
+    problem = CheckRecalculated(editId, field);
+    if (problem.empty() && edit->text() != original) problem = "the box did not return to its text";
+    if (!problem.empty()) state.SkipWithError(problem.c_str());
+    QCoreApplication::processEvents();
+}
+
+void BM_Keystroke_HSPP(benchmark::State& state) { TypeIntoBox(state, IDC_HSPP, &sQIVSettingInfo2::nHSPP, false); }
+BENCHMARK(BM_Keystroke_HSPP)->Unit(benchmark::kMicrosecond);
+
+void BM_Keystroke_DEPP(benchmark::State& state) { TypeIntoBox(state, IDC_DEPP, &sQIVSettingInfo2::nDEPP, false); }
+BENCHMARK(BM_Keystroke_DEPP)->Unit(benchmark::kMicrosecond);
+
+// What the operator waits for on screen: the keystroke and the repaint of
+// the changed boxes (offscreen raster).
+void BM_Keystroke_HSPP_Repaint(benchmark::State& state) {
+    TypeIntoBox(state, IDC_HSPP, &sQIVSettingInfo2::nHSPP, true);
+}
+BENCHMARK(BM_Keystroke_HSPP_Repaint)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreToSetting(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(g_page->StoreToSetting());
+}
+BENCHMARK(BM_StoreToSetting)->Unit(benchmark::kMicrosecond);
+
+// Store, sums and output boxes without the key event around them.
+void BM_Recalculate(benchmark::State& state) {
+    for (auto _ : state) {
+        if (g_page->Recalculate() != 1) {
+            state.SkipWithError("recalculation is not live");
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_Recalculate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // The page works on a copy of the typical settings file; nothing here
+    // saves, but the source tree is never at stake.
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("QIVGenerator.qiv"));
+    if (!folder.isValid() || !QFile::copy(QStringLiteral(ORVANE_EXAMPLE_SETTINGS), copy)) {
+        std::fprintf(stderr, "bench_page: cannot copy %s\n", ORVANE_EXAMPLE_SETTINGS);
+        return 1;
+    }
+    theApp.m_strSettingPath = QFile::encodeName(copy).toStdString();
+    theApp.m_strDefaultPath = theApp.m_strSettingPath;
+
+    BenchServices services;
+    tk::SetServices(&services);
+    int status = 0;
+    {
+        auto dialog = std::make_unique<COrvaneDlg>();
+        if (!dialog->LoadWarning().isEmpty()) {
+            std::fprintf(stderr, "bench_page: %s\n", qPrintable(dialog->LoadWarning()));
+            return 1;
+        }
+        dialog->DoModal();
+        g_page = dialog->findChild<SettingMIPIAdvDlg*>();
+        if (!g_page || !g_page->m_bPageReady || !g_page->m_bRecalcEnabled) {
+            std::fprintf(stderr, "bench_page: the settings page is not live\n");
+            status = 1;
+        } else {
+            benchmark::RunSpecifiedBenchmarks();
+        }
+        g_page = nullptr;
+    }
+    tk::SetServices(nullptr);
+    benchmark::Shutdown();
+    if (!services.m_strMessages.isEmpty()) {
+        std::fprintf(stderr, "bench_page: unexpected message: %s", qPrintable(services.m_strMessages));
+        status = 1;
+    }
+    return status;
+}

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Turns the JSON output of the benchmark programs into bench/results.md.
+
+    python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--note TEXT]...
+
+RESULTS_FOLDER holds synthesis.json, file.json, page.json and startup.json,
+each written by a benchmark program with --benchmark_format=json and
+--benchmark_repetitions. Every repetition is one sample; the table gives the
+median, minimum and maximum of the samples' wall (real) time, the median of
+their processor time, the target where there is one, and the ratio to the
+baseline for the start-up rows. Whether a target is met is decided here from
+the measured numbers.
+"""
+
+import json
+import os
+import statistics
+import sys
+
+NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+# (file, benchmark name, label, target in ns or None)
+TIMED_ROWS = [
+    ("synthesis", "BM_SynthesizeTiming_Sweep",
+     "SynthesizeTiming, sweep of 640 modes (640x480..3840x2160, 24..120 fps, both HS/DE modes, 4 formats), per call", 100.0),
+    ("synthesis", "BM_SynthesizeTiming_1080p30", "SynthesizeTiming, 1920x1080 at 30 fps, one mode", 100.0),
+    ("page", "BM_Keystroke_HSPP", "Keystroke in HSPP: store, sums, CalculateFPS, output boxes (1 recalculation)", 200e3),
+    ("page", "BM_Keystroke_DEPP", "Keystroke in DEPP: 2 recalculations and the Width mirror", 200e3),
+    ("page", "BM_Keystroke_HSPP_Repaint", "Keystroke in HSPP and the repaint it causes (offscreen raster)", None),
+    ("page", "BM_Recalculate", "Recalculate alone, no key event (output boxes keep their text)", None),
+    ("page", "BM_StoreToSetting", "StoreToSetting alone", None),
+    ("file", "BM_LoadFrom", "LoadFrom, typical settings file", 50e3),
+    ("file", "BM_ParseSettings", "ParseSettings alone (text already in memory)", None),
+    ("file", "BM_SaveTo_Flushed", "SaveTo, with the flush to disk (atomic replace, file and folder flushed)", None),
+    ("file", "BM_Save_NoFlush",
+     "Save without the flush: SaveTo always flushes, so measured as FormatSettings + a plain QFile write", None),
+    ("file", "BM_FormatSettings", "FormatSettings alone", None),
+]
+
+# Name parts that Google Benchmark adds for a benchmark's options.
+OPTION_PARTS = ("iterations:", "min_time:", "repeats:", "real_time", "manual_time", "threads:")
+
+BASELINE = "BM_Startup/baseline_dialog"
+STARTUP_ROWS = [
+    # (benchmark, label, time-ratio target, memory-ratio target)
+    (BASELINE, "bare Qt program, empty dialog of the same size (baseline)", None, None),
+    ("BM_Startup/orvane", "Orvane: start-up on the example settings file", 1.3, 1.2),
+    ("BM_Startup/baseline_dialog_label",
+     "bare Qt program, same dialog with one label (for comparison: the first text loads the fonts)", None, None),
+]
+
+
+def load_samples(path):
+    """{name: [entry, ...]} of the per-repetition entries of one JSON file."""
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    samples = {}
+    for entry in data.get("benchmarks", []):
+        if entry.get("run_type") != "iteration":
+            continue
+        name = entry.get("run_name", entry["name"])
+        # Registered names carry their options (iterations:1/manual_time).
+        parts = [p for p in name.split("/") if not p.startswith(OPTION_PARTS)]
+        samples.setdefault("/".join(parts), []).append(entry)
+    return data.get("context", {}), samples
+
+
+def failed(entries):
+    return [e for e in entries if e.get("error_occurred")]
+
+
+def fmt_time(ns):
+    if ns is None:
+        return "—"
+    if ns < 1e3:
+        return f"{ns:.1f} ns"
+    if ns < 1e6:
+        return f"{ns / 1e3:.1f} µs" if ns < 100e3 else f"{ns / 1e3:.0f} µs"
+    return f"{ns / 1e6:.2f} ms" if ns < 100e6 else f"{ns / 1e6:.0f} ms"
+
+
+def fmt_mib(kib):
+    return f"{kib / 1024:.1f} MiB"
+
+
+def verdict(value, target, cpu_value=None):
+    if target is None:
+        return "—"
+    if value <= target:
+        return "met"
+    if cpu_value is not None and cpu_value <= target:
+        return "met on processor time; wall time missed (machine load)"
+    return "**missed**"
+
+
+def main(argv):
+    args = [a for a in argv[1:]]
+    notes = []
+    while "--note" in args:
+        i = args.index("--note")
+        notes.append(args[i + 1])
+        del args[i:i + 2]
+    if len(args) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    folder, output = args
+
+    contexts = {}
+    samples = {}
+    problems = []
+    for kind in ("synthesis", "file", "page", "startup"):
+        path = os.path.join(folder, kind + ".json")
+        if not os.path.exists(path):
+            problems.append(f"{kind}.json is missing")
+            continue
+        contexts[kind], samples[kind] = load_samples(path)
+
+    rows = []
+    header = "| Benchmark | Median | Min | Max | Processor time (median) | Target | Ratio to baseline | Result |"
+    rows.append(header)
+    rows.append("|---|---:|---:|---:|---:|---|---:|---|")
+
+    def add_timed(kind, name, label, target):
+        entries = samples.get(kind, {}).get(name)
+        if not entries:
+            problems.append(f"{name}: no result")
+            rows.append(f"| {label} | — | — | — | — | {'< ' + fmt_time(target) if target else '—'} | — | no result |")
+            return
+        if failed(entries):
+            message = failed(entries)[0].get("error_message", "error")
+            problems.append(f"{name}: {message}")
+            rows.append(f"| {label} | — | — | — | — | — | — | error: {message} |")
+            return
+        real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
+        cpu = [e["cpu_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
+        med, cmed = statistics.median(real), statistics.median(cpu)
+        rows.append(
+            f"| {label} | {fmt_time(med)} | {fmt_time(min(real))} | {fmt_time(max(real))} | {fmt_time(cmed)} | "
+            f"{'< ' + fmt_time(target) if target else '—'} | — | {verdict(med, target, cmed)} |")
+
+    for kind, name, label, target in TIMED_ROWS:
+        add_timed(kind, name, label, target)
+
+    startup = samples.get("startup", {})
+    base = startup.get(BASELINE)
+    base_ok = bool(base) and not failed(base)
+    base_time = statistics.median(e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in base) if base_ok else None
+    base_cpu = statistics.median(e["child_cpu_ms"] for e in base) * 1e6 if base_ok else None
+    base_rss = statistics.median(e["peak_rss_kib"] for e in base) if base_ok else None
+    memory_rows = []
+    for name, label, time_target, memory_target in STARTUP_ROWS:
+        entries = startup.get(name)
+        if not entries or failed(entries):
+            message = failed(entries)[0].get("error_message", "error") if entries else "no result"
+            problems.append(f"{name}: {message}")
+            rows.append(f"| Start-up to the dialog shown: {label} | — | — | — | — | — | — | {message} |")
+            memory_rows.append(f"| Peak memory (RSS): {label} | — | — | — | — | — | — | {message} |")
+            continue
+        real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
+        cpu = [e["child_cpu_ms"] * 1e6 for e in entries]
+        rss = [e["peak_rss_kib"] for e in entries]
+        med, cmed, rmed = statistics.median(real), statistics.median(cpu), statistics.median(rss)
+        is_base = name == BASELINE
+        ratio = None if is_base or base_time is None else med / base_time
+        cpu_ratio = None if is_base or base_cpu is None else cmed / base_cpu
+        rss_ratio = None if is_base or base_rss is None else rmed / base_rss
+        time_result = "—"
+        if time_target is not None and ratio is not None:
+            time_result = verdict(ratio, time_target, cpu_ratio)
+        memory_result = "—"
+        if memory_target is not None and rss_ratio is not None:
+            memory_result = verdict(rss_ratio, memory_target)
+        ratio_text = "1 (baseline)" if is_base else (f"{ratio:.2f}x (processor time {cpu_ratio:.2f}x)" if ratio else "—")
+        rows.append(
+            f"| Start-up to the dialog shown: {label} | {fmt_time(med)} | {fmt_time(min(real))} | "
+            f"{fmt_time(max(real))} | {fmt_time(cmed)} | {'≤ ' + str(time_target) + 'x baseline' if time_target else '—'} | "
+            f"{ratio_text} | {time_result} |")
+        memory_rows.append(
+            f"| Peak memory (RSS): {label} | {fmt_mib(rmed)} | {fmt_mib(min(rss))} | {fmt_mib(max(rss))} | — | "
+            f"{'≤ ' + str(memory_target) + 'x baseline' if memory_target else '—'} | "
+            f"{'1 (baseline)' if is_base else (f'{rss_ratio:.2f}x' if rss_ratio else '—')} | {memory_result} |")
+    rows.extend(memory_rows)
+
+    context = next(iter(contexts.values()), {})
+    startup_context = contexts.get("startup", {})
+    repetitions = {k: len(next(iter(v.values()), [])) for k, v in samples.items()}
+
+    lines = ["# Benchmark results", ""]
+    lines.append("Written by `bench/run.sh`; each figure comes from one run of it. "
+                 "Do not edit by hand: run the script again.")
+    lines.append("")
+    for note in notes:
+        lines.append(f"- {note}")
+    lines.append(f"- Host: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} processors at "
+                 f"{context.get('mhz_per_cpu', '?')} MHz; load average when the micro-benchmarks started: "
+                 f"{', '.join(f'{x:.2f}' for x in context.get('load_avg', [])) or '?'}.")
+    lines.append("- **Noisy numbers:** the machine is shared with other developers' builds and tests, so wall "
+                 "times vary from run to run and carry other processes' load. Processor time (the benchmark's "
+                 "own, or for start-up the child process's user + system time) is less disturbed and is shown "
+                 "beside the median. Where a wall time misses a target that the processor time meets, the "
+                 "result says so.")
+    lines.append(f"- Samples: micro-benchmarks {repetitions.get('synthesis', '?')} repetitions each "
+                 f"(`--benchmark_repetitions`), start-up {repetitions.get('startup', '?')} processes per "
+                 "program, interleaved at random. Median, min and max are over the repetitions; each "
+                 "micro-benchmark repetition is the mean over its iterations.")
+    lines.append("")
+    lines.extend(rows)
+    lines.append("")
+    lines.append("How each figure is obtained:")
+    lines.append("")
+    lines.append("- Keystrokes: the main dialog with its settings page, live, on the offscreen platform, "
+                 "on a copy of `res/QIVGenerator.qiv`. One iteration is one real key event (`QTest::keyClick`) "
+                 "into the box; the iterations alternate typing `1` at the end and erasing it with Backspace, "
+                 "so that the text changes every time. Before timing, one round trip checks that the record, "
+                 "the frame sums and the three output boxes follow the key. Repainting is left to the event "
+                 "loop, as on screen; the row with the repaint runs the event loop after every key.")
+    lines.append("- Settings file: a copy of `res/QIVGenerator.qiv` in a temporary folder "
+                 "(`ORVANE_BENCH_TMPDIR` or the system's). `SaveTo` always flushes the file and its folder "
+                 "to disk, so the save without the flush is FormatSettings plus a plain `QFile` write of its "
+                 "text (no temporary file, no rename, no flush).")
+    lines.append("- Start-up: every sample is a whole process started with fork and exec on the offscreen "
+                 "platform. Time runs from just before exec to the moment the child has painted its dialog "
+                 "once (both read the monotonic clock); the child then ends at once. Peak memory is the "
+                 "child's `ru_maxrss` from `wait4`. Orvane runs its real start-up (`theApp.Run` on the example "
+                 "file) with only the modal run replaced by show-and-report. The baseline is "
+                 "`bench/baseline_dialog.cpp`: Qt Widgets only, an empty `QDialog` of the main dialog's size"
+                 + (f" ({startup_context['dialog_size']} px)" if startup_context.get("dialog_size") else "")
+                 + ".")
+    lines.append("- Google Benchmark as packaged by Debian says \"Library was built as DEBUG\": that concerns "
+                 "the harness's own checks, not the code measured, which is built with optimisation.")
+    if problems:
+        lines.append("")
+        lines.append("Problems in this run:")
+        lines.append("")
+        lines.extend(f"- {p}" for p in problems)
+    lines.append("")
+
+    with open(output, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    print("\n".join(rows))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
