@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Renders the main dialog, the easy timing generator and the About box to PNG
-# files in build/screenshots/ (or the folder given as $1), without a display.
-# Extra environment such as QT_SCALE_FACTOR=2 is passed through.
+# files in build/screenshots/ (or the folder given as $1), without a display:
+# each dialog's client area, each window with a caption bar (*-window.png) and
+# the main dialog's context menu (menu.png). Extra environment is passed
+# through; look at least at these three:
+#   scripts/render-dialogs.sh
+#   QT_SCALE_FACTOR=2 scripts/render-dialogs.sh build/screenshots-2x
+#   QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144 scripts/render-dialogs.sh build/screenshots-large-font
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"

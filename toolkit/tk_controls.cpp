@@ -1,5 +1,9 @@
 #include "tk_controls.h"
 
+#include "tk_template.h"
+
+#include <qdrawutil.h>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -31,14 +35,15 @@ void ComboBox::SetCurSel(int index) {
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
 }
 
-int ComboBox::AddString(const QString& text) {
-    addItem(text);
-    return count() - 1;
-}
+int ComboBox::AddString(const QString& text) { return InsertString(-1, text); }
 
 int ComboBox::InsertString(int index, const QString& text) {
     if (index < 0 || index > count()) index = count();
+    // QComboBox selects the first entry added to an empty list; the platform's
+    // list stays without a selection until one is made.
+    const bool none = currentIndex() < 0;
     insertItem(index, text);
+    if (none) setCurrentIndex(-1);
     return index;
 }
 
@@ -56,6 +61,40 @@ int ComboBox::SelectString(const QString& prefix) {
 }
 
 CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+
+GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+// The platform's measures, in this font: the frame starts half a text line
+// down; the caption starts one average character in, with a little clearance
+// either side.
+QRect GroupBox::FrameRect() const {
+    const int top = qMax(0, fontMetrics().height() / 2 - 1);
+    return rect().adjusted(0, top, 0, 0);
+}
+
+QRect GroupBox::CaptionRect() const {
+    if (title().isEmpty()) return {};
+    const QFontMetrics fm = fontMetrics();
+    const int indent = BaseUnitsOf(font()).cx;
+    const QRect text(indent, 0, fm.horizontalAdvance(title()), fm.height());
+    return text.adjusted(-2, 0, 2, 0).intersected(rect());
+}
+
+void GroupBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect caption = CaptionRect();
+    // An etched line, as the platform draws it. Styles' own group-box frames
+    // are not used: some (Fusion) move the line below the caption whatever
+    // rectangle they are given. The line stops short of the caption.
+    painter.save();
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(caption)));
+    qDrawShadeRect(&painter, FrameRect(), palette(), true, 1, 0);
+    painter.restore();
+    if (caption.isEmpty()) return;
+    style()->drawItemText(&painter, caption.adjusted(2, 0, -2, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
+}
 
 TabControl::TabControl(QWidget* parent) : QTabWidget(parent) {
     setDocumentMode(false);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -55,6 +56,23 @@ public:
     explicit CheckBox(const QString& text, QWidget* parent = nullptr);
     bool GetCheck() const { return isChecked(); }
     void SetCheck(bool on) { setChecked(on); }
+};
+
+// A frame with a caption, drawn as the platform draws it: the frame line runs
+// through the middle of the caption's first line, so that the controls the
+// template places just below the caption lie inside the frame. (Qt's own group
+// box puts the whole caption above the frame line, a line lower.)
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit GroupBox(const QString& title, QWidget* parent = nullptr);
+
+    // Where the frame line and the caption are drawn, in this widget.
+    QRect FrameRect() const;
+    QRect CaptionRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A tab control whose pages are not its children: the host places its own

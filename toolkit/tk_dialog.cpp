@@ -86,6 +86,9 @@ Dialog::~Dialog() = default;
 bool Dialog::Create(QWidget* parent) {
     setParent(parent, Qt::Widget);
     BuildWindow();
+    // A child window is created hidden unless its template says visible: it
+    // must not appear with its parent before its owner decides to show it.
+    if (!Template(m_nTemplateId).style.contains(QLatin1String("visible"))) hide();
     OnInitDialog();
     return true;
 }
@@ -323,7 +326,7 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         w = label;
     } else if (ct.kind == QLatin1String("group")) {
-        w = new QGroupBox(ct.text, this);
+        w = new GroupBox(ct.text, this);
     } else if (ct.kind == QLatin1String("tab")) {
         w = new TabControl(this);
     } else if (ct.kind == QLatin1String("icon")) {

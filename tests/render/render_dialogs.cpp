@@ -1,5 +1,11 @@
 // Renders every dialog of the program to PNG files, the way a person sees
 // them, without a display: render_dialogs <output folder> [settings file].
+//
+// Besides each dialog's client area (main.png, generator.png, about.png) it
+// writes each window with a caption bar drawn in the application font
+// (*-window.png; on a desktop the window manager draws the caption with its
+// own font, but the same fonts must hold the glyphs) and the main dialog's
+// context menu with its About entry (menu.png).
 #include "CAboutDlg.h"
 #include "COrvaneApp.h"
 #include "COrvaneDlg.h"
@@ -8,11 +14,48 @@
 #include "tk_services.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QPainter>
 #include <QTimer>
 
 namespace {
+
+// The window as a window manager would frame it: a caption bar with the icon
+// and the title above the client area.
+QImage WithCaption(QWidget& window) {
+    const QPixmap client = window.grab();
+    const qreal dpr = client.devicePixelRatio();
+    const QFontMetrics fm(QApplication::font());
+    const int bar = fm.height() + 10;
+    const QSize size(client.width() / dpr, client.height() / dpr + bar);
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(QColor(0x5a, 0x6e, 0x8c));
+    QPainter painter(&image);
+    const int icon = fm.height();
+    window.windowIcon().paint(&painter, QRect(5, 5, icon, icon));
+    painter.setPen(Qt::white);
+    painter.setFont(QApplication::font());
+    painter.drawText(QRect(icon + 10, 0, size.width() - icon - 15, bar), Qt::AlignLeft | Qt::AlignVCenter,
+                     window.windowTitle());
+    painter.drawPixmap(0, bar, client);
+    return image;
+}
+
+// Opens the dialog's context menu, as a right click does, and saves it.
+void GrabContextMenu(QWidget& dialog, const QString& file) {
+    QTimer::singleShot(0, &dialog, [file] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->grab().save(file);
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), dialog.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&dialog, &event);
+}
 
 // Shows each modal dialog, grabs it, and closes it with Cancel.
 class GrabbingServices : public tk::QtServices {
@@ -23,7 +66,9 @@ public:
         QApplication::processEvents();
         const QString name = NameOf(dialog.TemplateId());
         dialog.grab().save(QDir(m_folder).filePath(name + ".png"));
+        WithCaption(dialog).save(QDir(m_folder).filePath(name + "-window.png"));
         if (dialog.TemplateId() == IDD_ORVANE_DIALOG) {
+            GrabContextMenu(dialog, QDir(m_folder).filePath("menu.png"));
             // The generator and the About box open from the main dialog.
             auto* page = dialog.findChild<SettingMIPIAdvDlg*>();
             if (page) page->OnBnClickedEasyTimingGenerator();

@@ -1,0 +1,404 @@
+// The main dialog as tab host: the page in the tab's display area,
+// the selection from nTabIndex, Escape and Enter in the page during a real
+// modal run, the About command and its context-menu entry, destruction.
+#include "CAboutDlg.h"
+#include "COrvaneDlg.h"
+#include "DialogTestSupport.h"
+#include "SettingMIPIAdvDlg.h"
+#include "resource.h"
+#include "tk_template.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QGlyphRun>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <memory>
+
+using dialogtest::Script;
+using dialogtest::SettingsFile;
+
+namespace {
+
+SettingMIPIAdvDlg* PageOf(COrvaneDlg& dlg) { return dynamic_cast<SettingMIPIAdvDlg*>(dlg.m_pPages[0]); }
+
+// The tab widget's own area for the page of a tab, in the dialog's
+// coordinates.
+QRect StackRect(COrvaneDlg& dlg) {
+    auto* stack = dlg.m_tabCtrl->findChild<QStackedWidget*>();
+    if (!stack) return {};
+    return QRect(stack->mapTo(&dlg, QPoint(0, 0)), stack->size());
+}
+
+// Presses `key` in control `id` of the page once the modal loop runs.
+void PressInPageOnceRunning(COrvaneDlg& dlg, int id, Qt::Key key) {
+    QPointer<COrvaneDlg> guard(&dlg);
+    QTimer::singleShot(0, &dlg, [guard, id, key] {
+        if (!guard) return;
+        SettingMIPIAdvDlg* page = PageOf(*guard);
+        QWidget* control = page ? page->GetDlgItem(id) : nullptr;
+        if (!control) return;
+        control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(control, key);
+    });
+}
+
+// Characters of `text` that no installed font can draw in `font` (they would
+// show as empty boxes); the mnemonic marker is not drawn and not counted.
+int MissingGlyphs(QString text, const QFont& font) {
+    text.remove(QLatin1Char('&'));
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int missing = 0;
+    int drawn = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (quint32 glyph : run.glyphIndexes()) {
+            ++drawn;
+            if (glyph == 0) ++missing;
+        }
+    }
+    return drawn == text.size() ? missing : qMax(missing, 1);
+}
+
+// Opens the context menu on `target` (as a right click there would) and hands
+// the open menu to `inspect`, which must close it or pick an entry.
+void WithContextMenu(QWidget* target, const std::function<void(QMenu&)>& inspect) {
+    bool seen = false;
+    QTimer::singleShot(0, target, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        seen = true;
+        inspect(*menu);
+        if (menu->isVisible()) menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &event);
+    QVERIFY2(seen, "no context menu opened");
+}
+
+}  // namespace
+
+class TestMainDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void construction();
+    void tabHost();
+    void pageFillsTheDisplayArea();
+    void tabIndexThatNamesNoTab_data();
+    void tabIndexThatNamesNoTab();
+    void escapeInThePageCancels_data();
+    void escapeInThePageCancels();
+    void enterInThePageApplies_data();
+    void enterInThePageApplies();
+    void enterWhenTheSaveFails();
+    void aboutCommandMask_data();
+    void aboutCommandMask();
+    void aboutBox();
+    void aboutBoxEndsWithOk();
+    void contextMenuCarriesAbout();
+    void contextMenuOverThePage();
+    void destruction();
+};
+
+void TestMainDialog::construction() {
+    SettingsFile file([](sQIVSettingInfo2& r) { r.nVSSP = 47; });
+    QVERIFY(file.Written());
+    auto dlg = std::make_unique<COrvaneDlg>();
+    QVERIFY(dlg->m_pSetting);
+    QCOMPARE(dlg->m_pSetting->nVSSP, 47);
+    QVERIFY(dlg->LoadWarning().isEmpty());
+    QVERIFY(!dlg->m_hIcon.isNull());
+    for (TabDialog* page : dlg->m_pPages) QCOMPARE(page, nullptr);
+}
+
+void TestMainDialog::tabHost() {
+    SettingsFile file;
+    Script script;
+    bool ran = false;
+    script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
+        auto& dlg = static_cast<COrvaneDlg&>(d);
+        ran = true;
+        QVERIFY(dlg.m_tabCtrl);
+        QCOMPARE(dlg.m_tabCtrl, dlg.GetDlgItem(IDC_TAB));
+        QCOMPARE(dlg.m_tabCtrl->count(), 1);
+        QCOMPARE(dlg.m_tabCtrl->tabText(0), QStringLiteral("QIV-MIPI"));
+        QCOMPARE(dlg.m_tabCtrl->GetCurSel(), 0);
+        SettingMIPIAdvDlg* page = PageOf(dlg);
+        QVERIFY(page);
+        QCOMPARE(dlg.m_pPages[1], nullptr);
+        QCOMPARE(dlg.m_pPages[2], nullptr);
+        QCOMPARE(page->parentWidget(), &dlg);
+        QCOMPARE(page->m_pSetting, dlg.m_pSetting);
+        QCOMPARE(page->m_bPageReady, 1);
+        QCOMPARE(page->m_bRecalcEnabled, 1);
+        QVERIFY(page->isVisible());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Orvane"));
+        QVERIFY(!dlg.windowIcon().isNull());
+    };
+    COrvaneDlg dlg;
+    QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
+    QVERIFY(ran);
+    QCOMPARE(script.modalTemplates, QList<int>{IDD_ORVANE_DIALOG});
+}
+
+void TestMainDialog::pageFillsTheDisplayArea() {
+    SettingsFile file;
+    Script script;
+    QRect pageRect;
+    QRect stackRect;
+    QRect tabRect;
+    script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
+        auto& dlg = static_cast<COrvaneDlg&>(d);
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        pageRect = PageOf(dlg)->geometry();
+        stackRect = StackRect(dlg);
+        tabRect = dlg.m_tabCtrl->geometry();
+    };
+    COrvaneDlg dlg;
+    dlg.DoModal();
+    QVERIFY(!stackRect.isEmpty());
+    QCOMPARE(pageRect, stackRect);
+    QVERIFY(tabRect.contains(pageRect));
+    QVERIFY(pageRect.top() > tabRect.top());
+}
+
+void TestMainDialog::tabIndexThatNamesNoTab_data() {
+    QTest::addColumn<int>("tabIndex");
+    QTest::newRow("0") << 0;
+    QTest::newRow("1") << 1;
+    QTest::newRow("5") << 5;
+    QTest::newRow("-1") << -1;
+}
+
+void TestMainDialog::tabIndexThatNamesNoTab() {
+    QFETCH(int, tabIndex);
+    SettingsFile file([tabIndex](sQIVSettingInfo2& r) { r.nTabIndex = tabIndex; });
+    Script script;
+    int selected = -2;
+    bool visible = false;
+    script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
+        auto& dlg = static_cast<COrvaneDlg&>(d);
+        QCOMPARE(dlg.m_pSetting->nTabIndex, tabIndex);
+        selected = dlg.m_tabCtrl->GetCurSel();
+        visible = PageOf(dlg)->isVisible();
+    };
+    COrvaneDlg dlg;
+    dlg.DoModal();
+    QCOMPARE(selected, 0);
+    QVERIFY(visible);
+}
+
+void TestMainDialog::escapeInThePageCancels_data() {
+    QTest::addColumn<int>("controlId");
+    QTest::newRow("VSSP edit") << IDC_VSSP;
+    QTest::newRow("read-only FPS edit") << IDC_FPS;
+    QTest::newRow("Mode list") << IDC_SYNC_MODE;
+    QTest::newRow("Continuous Clock check") << IDC_CONTINUOUS_CLOCK;
+    QTest::newRow("Easy Timing Generator button") << IDC_EASY_TIMING_GENERATOR;
+}
+
+void TestMainDialog::escapeInThePageCancels() {
+    QFETCH(int, controlId);
+    SettingsFile file;
+    const QByteArray before = file.Bytes();
+    Script script;
+    script.runs[IDD_ORVANE_DIALOG].exec = true;
+    script.runs[IDD_ORVANE_DIALOG].before = [controlId](tk::Dialog& d) {
+        PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), controlId, Qt::Key_Escape);
+    };
+    COrvaneDlg dlg;
+    QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
+    QCOMPARE(file.Bytes(), before);
+    QVERIFY(script.messages.isEmpty());
+}
+
+void TestMainDialog::enterInThePageApplies_data() {
+    QTest::addColumn<int>("controlId");
+    QTest::newRow("HSPP edit") << IDC_HSPP;
+    QTest::newRow("read-only Width edit") << IDC_ACTIVE_WIDTH;
+}
+
+void TestMainDialog::enterInThePageApplies() {
+    QFETCH(int, controlId);
+    SettingsFile file([](sQIVSettingInfo2& r) { r.nTabIndex = 5; });
+    Script script;
+    script.runs[IDD_ORVANE_DIALOG].exec = true;
+    script.runs[IDD_ORVANE_DIALOG].before = [controlId](tk::Dialog& d) {
+        auto& dlg = static_cast<COrvaneDlg&>(d);
+        PageOf(dlg)->SetDlgItemInt(IDC_HSPP, 4400);
+        PressInPageOnceRunning(dlg, controlId, Qt::Key_Return);
+    };
+    COrvaneDlg dlg;
+    QCOMPARE(dlg.DoModal(), tk::IDOK);
+    QVERIFY(script.messages.isEmpty());
+    // Apply stored the form, set the tab index and saved the record.
+    QCOMPARE(dlg.m_pSetting->nHSPP, 4400);
+    QCOMPARE(dlg.m_pSetting->nTabIndex, 0);
+    QCOMPARE(file.Bytes(), QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(*dlg.m_pSetting)));
+}
+
+// The start-up file cannot be written: the error box appears and the dialog
+// stays open (Escape ends it afterwards).
+void TestMainDialog::enterWhenTheSaveFails() {
+    SettingsFile file;
+    const std::string goodPath = theApp.m_strSettingPath;
+    Script script;
+    int messagesWhenEscaped = -1;
+    script.runs[IDD_ORVANE_DIALOG].exec = true;
+    script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
+        auto& dlg = static_cast<COrvaneDlg&>(d);
+        // A folder that is a file: no one, root included, can write there.
+        theApp.m_strSettingPath = QFile::encodeName(file.path + QStringLiteral("/inside.qiv")).toStdString();
+        PressInPageOnceRunning(dlg, IDC_HSPP, Qt::Key_Return);
+        QPointer<COrvaneDlg> guard(&dlg);
+        QTimer::singleShot(50, &dlg, [&, guard] {
+            if (!guard) return;
+            messagesWhenEscaped = script.messages.size();
+            QTest::keyClick(PageOf(*guard)->GetDlgItem(IDC_HSPP), Qt::Key_Escape);
+        });
+    };
+    COrvaneDlg dlg;
+    const int code = dlg.DoModal();
+    theApp.m_strSettingPath = goodPath;
+    QCOMPARE(code, tk::IDCANCEL);
+    QCOMPARE(messagesWhenEscaped, 1);
+    QCOMPARE(script.messages.size(), 1);
+    QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("Error: Setting File Save Failed")),
+             qPrintable(script.messages[0].text));
+}
+
+void TestMainDialog::aboutCommandMask_data() {
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<bool>("opensAbout");
+    for (unsigned id = 0x0010; id <= 0x001F; ++id)
+        QTest::newRow(qPrintable(QStringLiteral("0x%1").arg(id, 4, 16, QLatin1Char('0')))) << id << true;
+    QTest::newRow("0x0020") << 0x0020u << false;
+    QTest::newRow("0x0000") << 0x0000u << false;
+    QTest::newRow("0x000F") << 0x000Fu << false;
+    QTest::newRow("0x0110") << 0x0110u << false;
+    QTest::newRow("SC_MOVE 0xF010") << 0xF010u << false;
+}
+
+void TestMainDialog::aboutCommandMask() {
+    QFETCH(unsigned, command);
+    QFETCH(bool, opensAbout);
+    SettingsFile file;
+    Script script;
+    script.runs[IDD_ORVANE_DIALOG].before = [command](tk::Dialog& d) {
+        static_cast<COrvaneDlg&>(d).OnSysCommand(command, 0);
+    };
+    COrvaneDlg dlg;
+    dlg.DoModal();
+    const QList<int> expected =
+        opensAbout ? QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX} : QList<int>{IDD_ORVANE_DIALOG};
+    QCOMPARE(script.modalTemplates, expected);
+}
+
+void TestMainDialog::aboutBox() {
+    SettingsFile file;
+    Script script;
+    QString caption;
+    QStringList texts;
+    bool icon = false;
+    int missing = -1;
+    script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) { d.OnSysCommand(IDM_ABOUTBOX, 0); };
+    script.runs[IDD_ABOUTBOX].before = [&](tk::Dialog& about) {
+        QVERIFY(dynamic_cast<CAboutDlg*>(&about));
+        caption = about.windowTitle();
+        // The caption is drawn in the desktop's font, the box in its own.
+        missing = MissingGlyphs(caption, QApplication::font()) + MissingGlyphs(caption, about.font());
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) icon = true;
+            if (!label->text().isEmpty()) texts << label->text();
+        }
+    };
+    COrvaneDlg dlg;
+    dlg.DoModal();
+    QCOMPARE(caption, QString::fromUtf8("バージョン情報 Orvane"));
+    QVERIFY(texts.contains(QStringLiteral("Orvane, Version 1.0")));
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(icon);
+    QCOMPARE(missing, 0);
+}
+
+void TestMainDialog::aboutBoxEndsWithOk() {
+    SettingsFile file;
+    Script script;
+    script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) { d.OnSysCommand(IDM_ABOUTBOX, 0); };
+    script.runs[IDD_ABOUTBOX].exec = true;
+    script.runs[IDD_ABOUTBOX].before = [](tk::Dialog& about) {
+        QPointer<tk::Dialog> guard(&about);
+        QTimer::singleShot(0, &about, [guard] {
+            if (guard) QTest::keyClick(guard->GetDlgItem(tk::IDOK), Qt::Key_Space);
+        });
+    };
+    COrvaneDlg dlg;
+    QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
+    QCOMPARE(script.modalTemplates, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
+}
+
+void TestMainDialog::contextMenuCarriesAbout() {
+    SettingsFile file;
+    Script script;
+    QStringList entries;
+    int missing = -1;
+    script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
+        WithContextMenu(&d, [&](QMenu& menu) {
+            QAction* about = nullptr;
+            for (QAction* action : menu.actions()) {
+                entries << (action->isSeparator() ? QStringLiteral("<separator>") : action->text());
+                if (!action->isSeparator()) about = action;
+            }
+            if (!about) return;
+            missing = MissingGlyphs(about->text(), menu.font());
+            menu.setActiveAction(about);
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+    };
+    COrvaneDlg dlg;
+    dlg.DoModal();
+    QCOMPARE(entries, (QStringList{QStringLiteral("<separator>"), QString::fromUtf8("バージョン情報 Orvane(&A)...")}));
+    QCOMPARE(entries.last(), tk::LoadString(IDS_ABOUTBOX));
+    QCOMPARE(missing, 0);
+    QCOMPARE(script.modalTemplates, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
+}
+
+// A right click on the page's background (not on one of its controls) opens
+// the dialog's menu too.
+void TestMainDialog::contextMenuOverThePage() {
+    SettingsFile file;
+    Script script;
+    int entries = 0;
+    script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
+        WithContextMenu(PageOf(static_cast<COrvaneDlg&>(d)), [&](QMenu& menu) { entries = menu.actions().size(); });
+    };
+    COrvaneDlg dlg;
+    dlg.DoModal();
+    QCOMPARE(entries, 2);
+}
+
+void TestMainDialog::destruction() {
+    SettingsFile file;
+    Script script;
+    script.runs[IDD_ORVANE_DIALOG].exec = true;
+    script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) {
+        PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), IDC_VSSP, Qt::Key_Escape);
+    };
+    auto* dlg = new COrvaneDlg;
+    QCOMPARE(dlg->DoModal(), tk::IDCANCEL);
+    QPointer<TabDialog> page = dlg->m_pPages[0];
+    QPointer<tk::TabControl> tabs = dlg->m_tabCtrl;
+    QVERIFY(page);
+    delete dlg;
+    QVERIFY(!page);
+    QVERIFY(!tabs);
+}
+
+QTEST_MAIN(TestMainDialog)
+#include "tst_maindialog.moc"
