@@ -234,9 +234,10 @@ void SettingMIPIAdvDlg::ShowInitialOutputInfo() {
     const double clockHz = info.dPclkMHz != 0.0 ? info.dPclkMHz * 1000000.0 : 0.0;
     double fps = 0.0;
     if (frameWidth != 0 && frameHeight != 0 && clockHz != 0.0) {
-        // Frame height in eighths, as the device counts it; the 32-bit
-        // product wraps for heights of 2^28 and more.
-        const double period = static_cast<double>(wrap32::Mul(frameHeight, 8)) * 0.125 / clockHz;
+        // Frame height in eighths, as the device counts it, taken in 64 bits:
+        // a 32-bit product wraps for frames of 2^28 PCLK and more (slower than
+        // 0.56 fps at 148.5 MHz) and would show a negative or zero rate.
+        const double period = static_cast<double>(std::int64_t{frameHeight} * 8) * 0.125 / clockHz;
         if (period != 0.0) fps = 1.0 / period;
     }
     SetDlgItemInt(IDC_FRAME_WIDTH, frameWidth);
