@@ -64,6 +64,7 @@ private slots:
     void pixelFormat();
     void pixelFormatWithoutSelection();
     void clockListsComeFromTheLibrary();
+    void anotherDeviceModelsClocks();
     void dataRate_data();
     void dataRate();
     void pclkWithoutSelectionKeepsTheClock();
@@ -307,6 +308,25 @@ void TestSettingPage::clockListsComeFromTheLibrary() {
     QCOMPARE(Entries(p.page, IDC_DATA_RATE), rates + QStringList{"77.000"});
     QCOMPARE(Selected(p.page, IDC_PARALLEL_PCLK), QStringLiteral("12.000000"));
     QCOMPARE(Selected(p.page, IDC_DATA_RATE), QStringLiteral("77.000"));
+}
+
+// A device with three clocks and no data rate: exactly those entries in the
+// device's order, an empty data-rate list, and the record's 800 Mbps has no
+// entry to show, so the next store writes the 800 fallback.
+void TestSettingPage::anotherDeviceModelsClocks() {
+    CQIVSettingHelper::SetDeviceClocks({74.25, 27.0, 148.5}, {});
+    struct Restore {
+        ~Restore() { CQIVSettingHelper::ResetDeviceClocks(); }
+    } restore;
+    StandalonePage p([](sQIVSettingInfo2& r) { r.dPclkMHz = 27.0; r.dDataRateMbps = 1000.0; });
+    QCOMPARE(Entries(p.page, IDC_PARALLEL_PCLK),
+             (QStringList{"74.250000", "27.000000", "148.500000"}));
+    QCOMPARE(Selected(p.page, IDC_PARALLEL_PCLK), QStringLiteral("27.000000"));
+    QCOMPARE(p.page.Combo(IDC_DATA_RATE)->GetCount(), 0);
+    QCOMPARE(p.page.Combo(IDC_DATA_RATE)->GetCurSel(), -1);
+    p.page.StoreToSetting();
+    QCOMPARE(p.record().dPclkMHz, 27.0);
+    QCOMPARE(p.record().dDataRateMbps, 800.0);
 }
 
 void TestSettingPage::dataRate_data() {
