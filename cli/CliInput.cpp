@@ -10,32 +10,10 @@ namespace {
 
 constexpr std::size_t kMaxQuotedBytes = 40;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using numtext::EqualsIgnoreCase;
+using numtext::TrimBlanks;
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-// Digits with an optional sign: tells a number that is too large from text
-// that is not a number at all.
-bool LooksLikeInteger(std::string_view s) {
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+bool LooksLikeInteger(std::string_view s) { return numtext::IsDecimalInteger(s); }
 
 std::string Label(std::string_view name, std::string_view text) {
     return std::string(name) + ": " + Quoted(text);

@@ -104,30 +104,10 @@ std::string g_strLastError;
 // ---------------------------------------------------------------------------
 // Text helpers. The format's names are ASCII, so case is folded on ASCII only.
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using numtext::EqualsIgnoreCase;
+using numtext::IsDecimalInteger;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-bool IsDecimalInteger(std::string_view s) {
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+std::string_view Trim(std::string_view s) { return numtext::TrimBlanks(s); }
 
 // `s` in quotes, cut at a character boundary when it is long.
 std::string Quote(std::string_view s) {

@@ -45,4 +45,16 @@ std::string FormatFixed(double value, int decimals);
 // 29.97 -> "29.97", 148.5 -> "148.5".
 std::string FormatShortest(double value);
 
+// Text helpers shared by the settings file and the command line. Names there
+// are ASCII, so case is folded on ASCII only.
+
+// `text` without leading and trailing spaces and tabs.
+std::string_view TrimBlanks(std::string_view text);
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// Digits with an optional sign, of any length: tells a number too large to
+// fit from text that is not a number at all.
+bool IsDecimalInteger(std::string_view text);
+
 }  // namespace numtext
