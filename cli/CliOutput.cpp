@@ -2,7 +2,6 @@
 
 #include "QIVSettingHelper.h"
 #include "numtext.h"
-#include "wrap32.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,8 +36,8 @@ std::vector<NamedValue> TimingValues(const TimingSynthesisResult& t) {
         {"DEPP", t.nDEPP},
         {"DEIP", t.nDEIP},
         {"DEPR", t.nDEPR},
-        {"FrameWidth", wrap32::Add(t.nHSIP, t.nHSPP)},
-        {"FrameHeight", wrap32::Add(t.nVSSP, t.nVSPP)},
+        {"FrameWidth", qiv::FrameWidth(t.nHSIP, t.nHSPP)},
+        {"FrameHeight", qiv::FrameHeight(t.nVSSP, t.nVSPP)},
     };
 }
 
@@ -96,18 +95,7 @@ constexpr const char* kReadableSection = "Readable";
 void ApplyTimingToRecord(const TimingSynthesisResult& timing, int pixelFormatIndex,
                          sQIVSettingInfo2& record) {
     // The generator's store, in its order, and the frame size it recomputes.
-    record.nVSSP = timing.nVSSP;
-    record.nVSPP = timing.nVSPP;
-    record.nHSSP = timing.nHSSP;
-    record.nHSIP = timing.nHSIP;
-    record.nHSPP = timing.nHSPP;
-    record.nHSPR = timing.nHSPR;
-    record.nDESP = timing.nDESP;
-    record.nDEPP = timing.nDEPP;
-    record.nDEPR = timing.nDEPR;
-    record.nDEIP = timing.nDEIP;
-    record.nFrameWidth = wrap32::Add(record.nHSIP, record.nHSPP);
-    record.nFrameHeight = wrap32::Add(record.nVSSP, record.nVSPP);
+    qiv::ApplyTiming(record, timing);
 
     // What the page's store takes up from the form: the Width and Height boxes
     // follow DEPP and DEPR, the pixel format chosen in the generator and the

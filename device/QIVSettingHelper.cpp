@@ -1,5 +1,7 @@
 #include "QIVSettingHelper.h"
 
+#include "TimingModel.h"
+
 #include "numtext.h"
 
 #include <QByteArray>
@@ -474,6 +476,10 @@ int CQIVSettingHelper::EnumTxClockFreq(const char* /*path*/, int index, double* 
     return EnumList(g_txClockFreqMbps, index, value);
 }
 
+std::vector<double> CQIVSettingHelper::PclkFreqList() { return g_pclkFreqMHz; }
+
+std::vector<double> CQIVSettingHelper::TxClockFreqList() { return g_txClockFreqMbps; }
+
 void CQIVSettingHelper::SetDeviceClocks(std::vector<double> pclkMHz, std::vector<double> dataRatesMbps) {
     g_pclkFreqMHz = std::move(pclkMHz);
     g_txClockFreqMbps = std::move(dataRatesMbps);
@@ -485,10 +491,7 @@ void CQIVSettingHelper::ResetDeviceClocks() {
 }
 
 double CQIVSettingHelper::CalculateFPS(const sQIVSettingInfo2* info) {
-    if (info == nullptr) return 0.0;
-    // Written so that a NaN clock gives 0 as well.
-    if (info->nFrameWidth <= 0 || info->nFrameHeight <= 0 || !(info->dPclkMHz > 0.0)) return 0.0;
-    return info->dPclkMHz * 1e6 / info->nFrameHeight;
+    return info == nullptr ? 0.0 : qiv::DeviceFrameRate(*info);
 }
 
 std::string CQIVSettingHelper::LastError() { return g_strLastError; }

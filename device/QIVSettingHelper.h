@@ -70,6 +70,9 @@ public:
     // Entry `index` of the device's MIPI data rates, in Mbps; as above.
     static int EnumTxClockFreq(const char* path, int index, double* value);
 
+    // The whole of each list, in the order the enumerations give it.
+    static std::vector<double> PclkFreqList();
+    static std::vector<double> TxClockFreqList();
     // Replaces the two clock lists with those of another device model (for
     // example in tests); ResetDeviceClocks restores the built-in lists.
     static void SetDeviceClocks(std::vector<double> pclkMHz, std::vector<double> dataRatesMbps);

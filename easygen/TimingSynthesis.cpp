@@ -60,7 +60,7 @@ TimingSynthesisResult SynthesizeTiming(std::int32_t width, std::int32_t height, 
 
     // 5. DE active period: one PCLK per pixel for the 24-bit formats, one per
     //    two pixels for the others (no selection counts as the others).
-    const bool is24Bit = pixelFormatIndex == 1 || pixelFormatIndex == 5;
+    const bool is24Bit = qiv::IsPixelFormat24Bit(pixelFormatIndex);
     const std::int32_t depp = is24Bit ? width : *wrap32::Div(width, 2);
 
     // 6. DE idle period and DE repeat.

@@ -5,21 +5,13 @@
 // values, or refuses. Pure: no state, no I/O, no Qt.
 #pragma once
 
+#include "TimingModel.h"
+
 #include <cstdint>
 
-struct TimingSynthesisResult {
+// The ten timing values are valid only when bSuccess.
+struct TimingSynthesisResult : qiv::TimingValues {
     bool bSuccess = false;
-    // Valid only when bSuccess.
-    std::int32_t nVSSP = 0;
-    std::int32_t nVSPP = 0;
-    std::int32_t nHSSP = 0;
-    std::int32_t nHSIP = 0;
-    std::int32_t nHSPP = 0;
-    std::int32_t nHSPR = 0;
-    std::int32_t nDESP = 0;
-    std::int32_t nDEPP = 0;
-    std::int32_t nDEPR = 0;
-    std::int32_t nDEIP = 0;
 };
 
 namespace synthesis {

@@ -3,6 +3,7 @@
 #include "COrvaneApp.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
+#include "TimingModel.h"
 #include "TimingSynthesis.h"
 #include "numtext.h"
 #include "resource.h"
@@ -229,27 +230,15 @@ int SettingMIPIAdvDlg::ShowOutputInfo() {
 // before the first recalculation has set its frame size.
 void SettingMIPIAdvDlg::ShowInitialOutputInfo() {
     const sQIVSettingInfo2& info = *m_pSetting;
-    const std::int32_t frameWidth = wrap32::Add(info.nHSIP, info.nHSPP);
-    const std::int32_t frameHeight = wrap32::Add(info.nVSSP, info.nVSPP);
-    const double clockHz = info.dPclkMHz != 0.0 ? info.dPclkMHz * 1000000.0 : 0.0;
-    double fps = 0.0;
-    if (frameWidth != 0 && frameHeight != 0 && clockHz != 0.0) {
-        // Frame height in eighths, as the device counts it, taken in 64 bits:
-        // a 32-bit product wraps for frames of 2^28 PCLK and more (slower than
-        // 0.56 fps at 148.5 MHz) and would show a negative or zero rate.
-        const double period = static_cast<double>(std::int64_t{frameHeight} * 8) * 0.125 / clockHz;
-        if (period != 0.0) fps = 1.0 / period;
-    }
-    SetDlgItemInt(IDC_FRAME_WIDTH, frameWidth);
-    SetDlgItemInt(IDC_FRAME_HEIGHT, frameHeight);
-    SetDlgItemText(IDC_FPS, QString::fromStdString(numtext::FormatFixed(fps, 3)));
+    SetDlgItemInt(IDC_FRAME_WIDTH, qiv::FrameWidth(info.nHSIP, info.nHSPP));
+    SetDlgItemInt(IDC_FRAME_HEIGHT, qiv::FrameHeight(info.nVSSP, info.nVSPP));
+    SetDlgItemText(IDC_FPS, QString::fromStdString(numtext::FormatFixed(qiv::FirstShownFrameRate(info), 3)));
 }
 
 int SettingMIPIAdvDlg::Recalculate() {
     if (m_bRecalcEnabled != 1 || m_bPageReady != 1) return 0;
     StoreToSetting();
-    m_pSetting->nFrameWidth = wrap32::Add(m_pSetting->nHSIP, m_pSetting->nHSPP);
-    m_pSetting->nFrameHeight = wrap32::Add(m_pSetting->nVSSP, m_pSetting->nVSPP);
+    qiv::UpdateFrameSize(*m_pSetting);
     ShowOutputInfo();
     return 1;
 }
@@ -297,22 +286,9 @@ void SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator() {
     }
 
     Combo(IDC_PARALLEL_PCLK)->SelectString(PclkText(synthesis::kPixelClockHz / 1000000.0));
-    sQIVSettingInfo2& info = *m_pSetting;
-    info.nVSSP = result.nVSSP;
-    info.nVSPP = result.nVSPP;
-    info.nHSSP = result.nHSSP;
-    info.nHSIP = result.nHSIP;
-    info.nHSPP = result.nHSPP;
-    info.nHSPR = result.nHSPR;
-    info.nDESP = result.nDESP;
-    info.nDEPP = result.nDEPP;
-    info.nDEPR = result.nDEPR;
-    info.nDEIP = result.nDEIP;
-    info.nFrameWidth = wrap32::Add(info.nHSIP, info.nHSPP);
-    info.nFrameHeight = wrap32::Add(info.nVSSP, info.nVSPP);
+    qiv::ApplyTiming(*m_pSetting, result);
     // Each box change stores the form while the page is live, so the record
     // also takes up the pixel format, the clock and Width/Height from DEPP/DEPR.
     LoadVideoTiming();
-    info.nFrameWidth = wrap32::Add(info.nHSIP, info.nHSPP);
-    info.nFrameHeight = wrap32::Add(info.nVSSP, info.nVSPP);
+    qiv::UpdateFrameSize(*m_pSetting);
 }

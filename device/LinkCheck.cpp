@@ -1,0 +1,309 @@
+#include "LinkCheck.h"
+
+#include "numtext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qiv {
+
+namespace {
+
+// A long packet adds a 4-byte header and a 2-byte footer to the payload.
+constexpr std::int64_t kPacketOverheadBytes = 6;
+
+// D-PHY minimum times, in ns; the UI-dependent parts are added in
+// LineOverheadNs. Data lane: LPX, HS-PREPARE + HS-ZERO, HS-EXIT, and the
+// fixed part of HS-TRAIL.
+constexpr double kLpxNs = 50.0;
+constexpr double kHsPrepareZeroNs = 145.0;
+constexpr double kHsExitNs = 100.0;
+constexpr double kHsTrailNs = 60.0;
+// Clock lane, only without continuous clock: CLK-PREPARE + CLK-ZERO,
+// CLK-POST and CLK-TRAIL.
+constexpr double kClkPrepareZeroNs = 300.0;
+constexpr double kClkPostNs = 60.0;
+constexpr double kClkTrailNs = 60.0;
+
+constexpr double kTightLoad = 0.9;
+constexpr double kMaxLoad = 1.0;
+
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
+
+// 64-bit sums and products that saturate instead of overflowing: only the
+// products of two extreme negative values can reach the limits.
+std::int64_t SatAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kInt64Max : kInt64Min;
+    return r;
+}
+
+std::int64_t SatMul(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(a, b, &r)) return ((a < 0) != (b < 0)) ? kInt64Min : kInt64Max;
+    return r;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
+bool IsUsable(double value) { return std::isfinite(value) && value > 0.0; }
+
+std::string Int(std::int64_t v) { return std::to_string(v); }
+std::string Real(double v) { return numtext::FormatShortest(v); }
+std::string Ns(double v) { return numtext::FormatFixed(v, 1); }
+
+struct LoadInputs {
+    std::int64_t payloadBytes;
+    double lineNs;
+    bool continuousClock;
+};
+
+double LaneBurstNs(std::int64_t laneBytes, double rateMbps) {
+    return static_cast<double>(laneBytes) * 8.0 * (1000.0 / rateMbps);
+}
+
+std::int64_t LaneBytes(std::int64_t payloadBytes, int lanes) {
+    return CeilDiv(payloadBytes + kPacketOverheadBytes, lanes);
+}
+
+double LoadAt(const LoadInputs& in, double rateMbps, int lanes) {
+    const double busy = LaneBurstNs(LaneBytes(in.payloadBytes, lanes), rateMbps) +
+                        LineOverheadNs(rateMbps, in.continuousClock);
+    return busy / in.lineNs;
+}
+
+bool IsListed(double value, const std::vector<double>& list, int decimals) {
+    const std::string text = numtext::FormatFixed(value, decimals);
+    return std::any_of(list.begin(), list.end(),
+                       [&](double entry) { return numtext::FormatFixed(entry, decimals) == text; });
+}
+
+// Which of the seven counts that must be positive (and the three start
+// positions that must not be negative) are not.
+std::string NonPositiveValues(const TimingValues& t) {
+    struct Named {
+        const char* name;
+        std::int32_t value;
+        bool zeroAllowed;
+    };
+    const Named values[] = {
+        {"VSSP", t.nVSSP, true},  {"VSPP", t.nVSPP, false}, {"HSSP", t.nHSSP, true},  {"HSIP", t.nHSIP, false},
+        {"HSPP", t.nHSPP, false}, {"HSPR", t.nHSPR, false}, {"DESP", t.nDESP, true},  {"DEPP", t.nDEPP, false},
+        {"DEPR", t.nDEPR, false}, {"DEIP", t.nDEIP, false},
+    };
+    std::string list;
+    for (const Named& v : values) {
+        const bool bad = v.zeroAllowed ? v.value < 0 : v.value <= 0;
+        if (!bad) continue;
+        if (!list.empty()) list += ", ";
+        list += std::string(v.name) + " " + Int(v.value);
+    }
+    return list;
+}
+
+}  // namespace
+
+const char* VerdictName(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Ok: return "ok";
+    case Verdict::Tight: return "tight";
+    case Verdict::Over: return "over";
+    }
+    return "over";
+}
+
+const char* SeverityName(Severity severity) {
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Info: return "info";
+    }
+    return "info";
+}
+
+LinkInputs LinkInputsOf(const sQIVSettingInfo2& info) {
+    LinkInputs in;
+    in.timing = TimingOf(info);
+    in.dPclkMHz = info.dPclkMHz;
+    in.nPixelFormatIndex = PixelFormatIndexFromCode(info.nPixelFormat);
+    in.nLaneIndex = info.nLaneIndex;
+    in.dDataRateMbps = info.dDataRateMbps;
+    in.bContinuousClock = info.bContinuousClock != 0;
+    in.nActiveWidth = info.nActiveWidth;
+    in.nActiveHeight = info.nActiveHeight;
+    return in;
+}
+
+double LineOverheadNs(double rateMbps, bool continuousClock) {
+    const double ui = 1000.0 / rateMbps;
+    // LPX, HS-PREPARE + HS-ZERO + 10 UI, the sync byte, HS-TRAIL, HS-EXIT.
+    double ns = kLpxNs + kHsPrepareZeroNs + 10.0 * ui + 8.0 * ui + std::max(8.0 * ui, kHsTrailNs + 4.0 * ui) + kHsExitNs;
+    if (!continuousClock) {
+        // LPX, CLK-PREPARE + CLK-ZERO, CLK-PRE, CLK-POST, CLK-TRAIL, HS-EXIT.
+        ns += kLpxNs + kClkPrepareZeroNs + 8.0 * ui + kClkPostNs + 52.0 * ui + kClkTrailNs + kHsExitNs;
+    }
+    return ns;
+}
+
+const Finding* LinkReport::FirstProblem() const {
+    for (const Finding& f : findings)
+        if (f.severity != Severity::Info) return &f;
+    return nullptr;
+}
+
+bool LinkReport::HasError() const {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });
+}
+
+bool LinkReport::HasWarning() const {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& f) { return f.severity == Severity::Warning; });
+}
+
+LinkReport CheckLink(const LinkInputs& in) {
+    LinkReport report;
+    LinkFigures& link = report.link;
+    const TimingValues& t = in.timing;
+    std::vector<Finding> errors, warnings, infos;
+
+    // --- figures -------------------------------------------------------------
+    const int format = NormalisedFormatIndex(in.nPixelFormatIndex);
+    link.pixelsPerLine = std::int64_t{t.nDEPP} * PixelsPerPclk(format);
+    link.bitsPerPixel = BitsPerPixel(format);
+    if (link.pixelsPerLine >= 0) link.payloadBytes = CeilDiv(link.pixelsPerLine * link.bitsPerPixel, 8);
+    if (in.nLaneIndex >= 0 && in.nLaneIndex <= 3) link.lanes = in.nLaneIndex + 1;
+
+    const bool pclkOk = IsUsable(in.dPclkMHz);
+    const bool rateOk = IsUsable(in.dDataRateMbps);
+    const std::int64_t linePclk = std::int64_t{t.nHSIP} + t.nHSPP;
+    if (pclkOk && linePclk > 0) {
+        const double lineNs = static_cast<double>(linePclk) * 1000.0 / in.dPclkMHz;
+        if (IsUsable(lineNs)) link.lineNs = lineNs;
+    }
+    if (rateOk) {
+        // A rate so small that one UI overflows has no figures.
+        const double overhead = LineOverheadNs(in.dDataRateMbps, in.bContinuousClock);
+        if (IsUsable(overhead)) link.overheadNs = overhead;
+        const double hz = std::round(in.dDataRateMbps * 1e6 / 2.0);
+        if (hz < 9.2e18) link.linkFrequencyHz = static_cast<std::int64_t>(hz);
+    }
+    if (link.payloadBytes && link.lanes) {
+        link.laneBytes = LaneBytes(*link.payloadBytes, *link.lanes);
+        if (link.overheadNs) {
+            const double burst = LaneBurstNs(*link.laneBytes, in.dDataRateMbps);
+            if (std::isfinite(burst)) link.burstNs = burst;
+        }
+    }
+    if (link.burstNs && link.overheadNs && link.lineNs) {
+        link.utilisation = (*link.burstNs + *link.overheadNs) / *link.lineNs;
+        const double load = *link.utilisation;
+        link.verdict = load <= kTightLoad ? Verdict::Ok : load <= kMaxLoad ? Verdict::Tight : Verdict::Over;
+    }
+    if (link.payloadBytes && link.lineNs) {
+        const LoadInputs load{*link.payloadBytes, *link.lineNs, in.bContinuousClock};
+        if (link.lanes) {
+            for (double rate : in.dataRateListMbps) {
+                if (!IsUsable(rate) || LoadAt(load, rate, *link.lanes) > kMaxLoad) continue;
+                if (!link.minListedRateMbps || rate < *link.minListedRateMbps) link.minListedRateMbps = rate;
+            }
+        }
+        if (rateOk) {
+            for (int lanes = 1; lanes <= 4; ++lanes) {
+                if (LoadAt(load, in.dDataRateMbps, lanes) <= kMaxLoad) {
+                    link.minLanes = lanes;
+                    break;
+                }
+            }
+        }
+    }
+
+    // --- findings ------------------------------------------------------------
+    const std::string nonPositive = NonPositiveValues(t);
+    if (!nonPositive.empty())
+        errors.push_back({Severity::Error, "nonpositive",
+                          "Not a frame: " + nonPositive +
+                              " (counts must be positive, start positions not negative)"});
+
+    std::string badClocks;
+    if (!pclkOk) badClocks = "PCLK " + Real(in.dPclkMHz) + " MHz";
+    if (!rateOk) badClocks += (badClocks.empty() ? "" : " and ") + ("data rate " + Real(in.dDataRateMbps) + " Mbps");
+    if (!badClocks.empty())
+        errors.push_back({Severity::Error, "clock-invalid", "No usable clock: " + badClocks + " (must be positive)"});
+
+    const std::int64_t frame = SatAdd(t.nVSSP, t.nVSPP);
+    const std::string frameText = "VSSP + VSPP = " + Int(t.nVSSP) + " + " + Int(t.nVSPP) + " = " + Int(frame) + " PCLK";
+    const std::int64_t deEnd = SatAdd(t.nDESP, SatMul(t.nDEPR, std::int64_t{t.nDEPP} + t.nDEIP));
+    if (deEnd > frame)
+        errors.push_back({Severity::Error, "de-overrun",
+                          "Active lines end after the frame: DESP + DEPR x (DEPP + DEIP) = " + Int(t.nDESP) + " + " +
+                              Int(t.nDEPR) + " x (" + Int(t.nDEPP) + " + " + Int(t.nDEIP) + ") = " + Int(deEnd) +
+                              " PCLK > " + frameText});
+    const std::int64_t hsEnd = SatAdd(t.nHSSP, SatMul(t.nHSPR, linePclk));
+    if (hsEnd > frame)
+        errors.push_back({Severity::Error, "hs-overrun",
+                          "HS pulses end after the frame: HSSP + HSPR x (HSIP + HSPP) = " + Int(t.nHSSP) + " + " +
+                              Int(t.nHSPR) + " x (" + Int(t.nHSIP) + " + " + Int(t.nHSPP) + ") = " + Int(hsEnd) +
+                              " PCLK > " + frameText});
+
+    if (nonPositive.empty() && badClocks.empty() && link.verdict && *link.verdict != Verdict::Ok) {
+        const std::string load = "the line needs " + Ns(*link.burstNs + *link.overheadNs) + " ns of " +
+                                 Ns(*link.lineNs) + " ns (" + LoadText(*link.utilisation) + ") at " +
+                                 Real(in.dDataRateMbps) + " Mbps on " + Int(*link.lanes) +
+                                 (*link.lanes == 1 ? " lane" : " lanes");
+        if (*link.verdict == Verdict::Over)
+            errors.push_back({Severity::Error, "link-over", "Link over: " + load});
+        else
+            warnings.push_back({Severity::Warning, "link-tight", "Link tight: " + load + ", less than 10 % to spare"});
+    }
+
+    const std::int64_t deLinePclk = std::int64_t{t.nDEPP} + t.nDEIP;
+    if (linePclk != deLinePclk)
+        warnings.push_back({Severity::Warning, "line-mismatch",
+                            "HS line HSIP + HSPP = " + Int(t.nHSIP) + " + " + Int(t.nHSPP) + " = " + Int(linePclk) +
+                                " PCLK differs from DE line DEPP + DEIP = " + Int(t.nDEPP) + " + " + Int(t.nDEIP) +
+                                " = " + Int(deLinePclk) + " PCLK"});
+    if (!link.lanes)
+        warnings.push_back({Severity::Warning, "lanes-unset",
+                            "No lane count: lane index " + Int(in.nLaneIndex) + " names none of 1 to 4 lanes"});
+    if (pclkOk && !IsListed(in.dPclkMHz, in.pclkListMHz, 6))
+        warnings.push_back({Severity::Warning, "clock-unlisted",
+                            "PCLK " + Real(in.dPclkMHz) + " MHz is not one of the device's pixel clocks"});
+    if (rateOk && !IsListed(in.dDataRateMbps, in.dataRateListMbps, 3))
+        warnings.push_back({Severity::Warning, "clock-unlisted",
+                            "Data rate " + Real(in.dDataRateMbps) + " Mbps is not one of the device's data rates"});
+
+    std::string sizes;
+    if (in.nActiveWidth != t.nDEPP) sizes = "Width " + Int(in.nActiveWidth) + " differs from DEPP " + Int(t.nDEPP);
+    if (in.nActiveHeight != t.nDEPR)
+        sizes += (sizes.empty() ? "" : ", ") + ("Height " + Int(in.nActiveHeight) + " differs from DEPR " + Int(t.nDEPR));
+    if (!sizes.empty()) infos.push_back({Severity::Info, "size-mismatch", sizes});
+
+    report.findings = std::move(errors);
+    report.findings.insert(report.findings.end(), warnings.begin(), warnings.end());
+    report.findings.insert(report.findings.end(), infos.begin(), infos.end());
+    return report;
+}
+
+std::string LoadText(double utilisation) {
+    const double percent = utilisation * 100.0;
+    if (!(percent < 100000.0)) return "> 99999 %";
+    return numtext::FormatFixed(percent, 1) + " %";
+}
+
+std::string VerdictText(const LinkFigures& link) {
+    if (!link.verdict) return "No link figures";
+    switch (*link.verdict) {
+    case Verdict::Ok: return "OK";
+    case Verdict::Tight: return "Tight: less than 10 % to spare";
+    case Verdict::Over: break;
+    }
+    std::string ways;
+    if (link.minListedRateMbps) ways = Real(*link.minListedRateMbps) + " Mbps";
+    if (link.minLanes) ways += (ways.empty() ? "" : " or ") + Int(*link.minLanes) + (*link.minLanes == 1 ? " lane" : " lanes");
+    if (ways.empty()) return "Over: no listed rate or lane count fits";
+    return "Over: needs " + ways;
+}
+
+}  // namespace qiv

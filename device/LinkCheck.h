@@ -1,0 +1,103 @@
+// The CSI-2 link check and the timing findings.
+//
+// Does the line that the generator produces leave over the CSI-2 link within
+// one line time, and do the ten timing values describe a frame at all? The
+// check works on the values a form shows or a file holds and changes nothing.
+// Standard C++ only; no input crashes, hangs or divides by zero, and sums that
+// could overflow 32 bits are taken in 64 bits.
+//
+// Figures (absent where an input they need is missing or not positive):
+//   pixels per line   DEPP x pixels per PCLK (1 for RGB888 and Raw20, else 2)
+//   payload           ceil(pixels per line x bits per pixel / 8) bytes
+//   lane bytes        ceil((payload + 6) / lanes): a long packet adds a 4-byte
+//                     header and a 2-byte footer; needs lanes 1..4
+//   burst             lane bytes x 8 x UI, UI = 1000 / data rate ns
+//   overhead          the D-PHY minimum times of one line's burst (data lane,
+//                     plus the clock lane without continuous clock)
+//   line time         (HSIP + HSPP) x 1000 / PCLK MHz ns; needs a positive line
+//   load              (burst + overhead) / line time: ok <= 0.9 < tight <= 1.0
+//                     < over
+//   smallest rate     the smallest listed data rate whose load <= 1.0
+//   fewest lanes      the fewest lanes 1..4 whose load <= 1.0 at the rate
+//   link frequency    rate x 10^6 / 2 Hz (D-PHY carries two bits per clock)
+#pragma once
+
+#include "TimingModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qiv {
+
+struct LinkInputs {
+    TimingValues timing;
+    double dPclkMHz = 0.0;
+    int nPixelFormatIndex = 0;  // list index 0..6; anything else counts as 0
+    int nLaneIndex = -1;        // 0..3 for 1..4 lanes; anything else: no lanes
+    double dDataRateMbps = 0.0;
+    bool bContinuousClock = true;
+    std::int32_t nActiveWidth = 0;
+    std::int32_t nActiveHeight = 0;
+    std::vector<double> pclkListMHz;     // the device's parallel pixel clocks
+    std::vector<double> dataRateListMbps;  // the device's MIPI data rates
+};
+
+// The inputs of a record (pixel format code turned into its list index).
+// The device lists are left empty for the caller to fill.
+LinkInputs LinkInputsOf(const sQIVSettingInfo2& info);
+
+enum class Verdict { Ok, Tight, Over };
+enum class Severity { Error, Warning, Info };
+
+// "ok", "tight", "over"; "error", "warning", "info".
+const char* VerdictName(Verdict verdict);
+const char* SeverityName(Severity severity);
+
+struct LinkFigures {
+    std::int64_t pixelsPerLine = 0;
+    int bitsPerPixel = 0;
+    std::optional<std::int64_t> payloadBytes;
+    std::optional<int> lanes;
+    std::optional<std::int64_t> laneBytes;
+    std::optional<double> burstNs;
+    std::optional<double> overheadNs;
+    std::optional<double> lineNs;
+    std::optional<double> utilisation;
+    std::optional<Verdict> verdict;
+    std::optional<double> minListedRateMbps;
+    std::optional<int> minLanes;
+    std::optional<std::int64_t> linkFrequencyHz;
+};
+
+struct Finding {
+    Severity severity = Severity::Info;
+    std::string code;     // stable: "nonpositive", "de-overrun", "link-over", ...
+    std::string message;  // names the values involved
+};
+
+struct LinkReport {
+    LinkFigures link;
+    std::vector<Finding> findings;  // errors first, then warnings, then infos
+
+    // The first error or warning; null when there is none.
+    const Finding* FirstProblem() const;
+    bool HasError() const;
+    bool HasWarning() const;
+};
+
+LinkReport CheckLink(const LinkInputs& in);
+
+// The D-PHY transition overhead of one line's burst, in ns, at `rateMbps`.
+double LineOverheadNs(double rateMbps, bool continuousClock);
+
+// The verdict in words, with the way out when the line does not fit: "OK",
+// "Tight: less than 10 % to spare", "Over: needs 1000 Mbps or 4 lanes";
+// "No link figures" when there is no load.
+std::string VerdictText(const LinkFigures& link);
+
+// "32.5 %" for a load of 0.325.
+std::string LoadText(double utilisation);
+
+}  // namespace qiv

@@ -1,0 +1,71 @@
+// The timing model: what the ten timing values and the pixel format mean, in
+// one place for the settings page, the generator, the command-line tool, the
+// link check and the timing picture. Standard C++ only.
+//
+// All timing values are int32 counts of pixel clock periods (PCLK) or repeat
+// counts. The frame sums that the record stores wrap in 32 bits, as the
+// device's own arithmetic does; checks that judge a timing use 64 bits.
+#pragma once
+
+#include "QIVSettingInfo.h"
+
+#include <cstdint>
+
+namespace qiv {
+
+// The ten values that describe the three signals VS, HS and DE.
+struct TimingValues {
+    std::int32_t nVSSP = 0;
+    std::int32_t nVSPP = 0;
+    std::int32_t nHSSP = 0;
+    std::int32_t nHSIP = 0;
+    std::int32_t nHSPP = 0;
+    std::int32_t nHSPR = 0;
+    std::int32_t nDESP = 0;
+    std::int32_t nDEPP = 0;
+    std::int32_t nDEPR = 0;
+    std::int32_t nDEIP = 0;
+
+    friend bool operator==(const TimingValues&, const TimingValues&) = default;
+};
+
+TimingValues TimingOf(const sQIVSettingInfo2& info);
+
+// PCLK per line, HSIP + HSPP, and PCLK per frame, VSSP + VSPP, wrapping in
+// 32 bits as the record stores them.
+std::int32_t FrameWidth(std::int32_t nHSIP, std::int32_t nHSPP);
+std::int32_t FrameHeight(std::int32_t nVSSP, std::int32_t nVSPP);
+
+// Sets nFrameWidth and nFrameHeight from the record's own timing values.
+void UpdateFrameSize(sQIVSettingInfo2& info);
+
+// Writes the ten values into the record and recomputes the frame size: what
+// taking a synthesised timing means for the record. Nothing else changes.
+void ApplyTiming(sQIVSettingInfo2& info, const TimingValues& timing);
+
+// The device's frame rate of a record: dPclkMHz * 1e6 / nFrameHeight; 0.0 when
+// nFrameWidth, nFrameHeight or dPclkMHz is not positive (a NaN clock too).
+double DeviceFrameRate(const sQIVSettingInfo2& info);
+
+// The frame rate the settings page shows right after its first fill, before
+// the first recalculation has stored a frame size: taken from the timing
+// values themselves (the frame height counted in eighths, as the device
+// does). 0.0 when the frame width, frame height or clock is zero.
+double FirstShownFrameRate(const sQIVSettingInfo2& info);
+
+// --- pixel formats, by pixel-format list index ------------------------------
+// An index outside 0..6 (no selection is -1) counts as index 0, the first
+// entry, as everywhere else a list index is stored.
+
+constexpr int NormalisedFormatIndex(int index) { return (index >= 0 && index < kPixelFormatCount) ? index : 0; }
+
+// The 24-bit formats move one pixel per PCLK, every other format two.
+constexpr int PixelsPerPclk(int index) { return IsPixelFormat24Bit(NormalisedFormatIndex(index)) ? 1 : 2; }
+
+// Bits per pixel on the CSI-2 link.
+constexpr int BitsPerPixel(int index) {
+    constexpr int bits[kPixelFormatCount] = {16, 24, 10, 12, 16, 20, 16};
+    return bits[NormalisedFormatIndex(index)];
+}
+
+}  // namespace qiv

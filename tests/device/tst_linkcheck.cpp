@@ -1,0 +1,345 @@
+// The CSI-2 link check and the timing findings: the worked examples of the
+// design notes, the boundaries of the verdict, each finding, and inputs at the
+// edges of their types.
+#include "LinkCheck.h"
+#include "TimingSynthesis.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const std::vector<double> kPclkList = {25.175, 27.0, 54.0, 74.25, 108.0, 148.5, 165.0, 297.0};
+const std::vector<double> kRateList = {400, 600, 800, 1000, 1200, 1500, 2000, 2500};
+
+qiv::LinkInputs Synthesised(int width, int height, double fps, int vblank, bool separate, int format) {
+    const TimingSynthesisResult t = SynthesizeTiming(width, height, fps, vblank, separate, format);
+    if (!t.bSuccess) qFatal("synthesis refused %dx%d@%g", width, height, fps);
+    qiv::LinkInputs in;
+    in.timing = t;
+    in.dPclkMHz = 148.5;
+    in.nPixelFormatIndex = format;
+    in.nLaneIndex = 3;
+    in.dDataRateMbps = 800;
+    in.bContinuousClock = true;
+    in.nActiveWidth = t.nDEPP;
+    in.nActiveHeight = t.nDEPR;
+    in.pclkListMHz = kPclkList;
+    in.dataRateListMbps = kRateList;
+    return in;
+}
+
+// The bundled example: 1920 x 1080, 30 fps, YUV, separate HS/DE, 4 lanes at 800.
+qiv::LinkInputs Example() { return Synthesised(1920, 1080, 30, 45, true, 0); }
+
+// A small timing whose load is exact in binary: YUV, 4 lanes at 400 Mbps,
+// continuous clock, PCLK 1000 MHz (so a line of N PCLK lasts N ns). DEPP 99
+// gives 101 bytes per lane: 2020 ns burst + 410 ns overhead = 2430 ns.
+qiv::LinkInputs Exact(int depp, int line) {
+    qiv::LinkInputs in;
+    in.timing = {0, 1000000, 0, 100, line - 100, 1, 0, depp, 1, line - depp};
+    in.dPclkMHz = 1000;
+    in.nPixelFormatIndex = 0;
+    in.nLaneIndex = 3;
+    in.dDataRateMbps = 400;
+    in.bContinuousClock = true;
+    in.nActiveWidth = depp;
+    in.nActiveHeight = 1;
+    in.pclkListMHz = {1000};
+    in.dataRateListMbps = {400};
+    return in;
+}
+
+QStringList Codes(const qiv::LinkReport& report) {
+    QStringList codes;
+    for (const qiv::Finding& f : report.findings) codes << QString::fromStdString(f.code);
+    return codes;
+}
+
+}  // namespace
+
+class TestLinkCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void workedExamples_data();
+    void workedExamples();
+    void verdictBoundaries_data();
+    void verdictBoundaries();
+    void lanesAndRates_data();
+    void lanesAndRates();
+    void findings_data();
+    void findings();
+    void messagesNameTheValues();
+    void extremeInputs_data();
+    void extremeInputs();
+    void verdictText_data();
+    void verdictText();
+};
+
+void TestLinkCheck::workedExamples_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("fps");
+    QTest::addColumn<bool>("separate");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("lanes");
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<int>("payload");
+    QTest::addColumn<int>("laneBytes");
+    QTest::addColumn<double>("burstNs");
+    QTest::addColumn<double>("overheadNs");
+    QTest::addColumn<double>("lineNs");
+    QTest::addColumn<double>("load");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<double>("minRate");  // 0: none
+    QTest::addColumn<int>("minLanes");    // 0: none
+    // PCLK 148.5 MHz, 800 Mbps, V-blank 45, timings from the synthesis.
+    QTest::newRow("1 bundled example") << 1920 << 1080 << 30.0 << true << 0 << 4 << true << 4564 << 1920 << 16
+                                       << 3840 << 962 << 9620.0 << 382.5 << 30734.007 << 0.3255 << "ok" << 400.0 << 2;
+    QTest::newRow("2 1080p60 RGB888") << 1920 << 1080 << 60.0 << true << 1 << 4 << true << 2281 << 1920 << 24
+                                      << 5760 << 1442 << 14420.0 << 382.5 << 15360.269 << 0.9637 << "tight" << 800.0
+                                      << 4;
+    QTest::newRow("3 as 2 on two lanes") << 1920 << 1080 << 60.0 << true << 1 << 2 << true << 2281 << 1920 << 24
+                                         << 5760 << 2883 << 28830.0 << 382.5 << 15360.269 << 1.9018 << "over"
+                                         << 2000.0 << 4;
+    QTest::newRow("4 as 2 without continuous clock")
+        << 1920 << 1080 << 60.0 << true << 1 << 4 << false << 2281 << 1920 << 24 << 5760 << 1442 << 14420.0
+        << 1027.5 << 15360.269 << 1.0057 << "over" << 1000.0 << 0;
+    QTest::newRow("5 2160p30 Raw10") << 3840 << 2160 << 30.0 << true << 2 << 4 << false << 2285 << 3840 << 10
+                                     << 4800 << 1202 << 12020.0 << 1027.5 << 15387.205 << 0.8479 << "ok" << 800.0
+                                     << 4;
+    QTest::newRow("6 720p60 YUV one lane") << 1280 << 720 << 60.0 << false << 0 << 1 << true << 3416 << 1280 << 16
+                                           << 2560 << 2566 << 25660.0 << 382.5 << 23003.367 << 1.1321 << "over"
+                                           << 1000.0 << 2;
+}
+
+void TestLinkCheck::workedExamples() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(double, fps);
+    QFETCH(bool, separate);
+    QFETCH(int, format);
+    QFETCH(int, lanes);
+    QFETCH(bool, continuous);
+    qiv::LinkInputs in = Synthesised(width, height, fps, 45, separate, format);
+    in.nLaneIndex = lanes - 1;
+    in.bContinuousClock = continuous;
+    const qiv::LinkReport report = qiv::CheckLink(in);
+    const qiv::LinkFigures& link = report.link;
+
+    QTEST(in.timing.nHSIP + in.timing.nHSPP, "line");
+    QTEST(static_cast<int>(link.pixelsPerLine), "pixels");
+    QTEST(link.bitsPerPixel, "bpp");
+    QVERIFY(link.payloadBytes && link.laneBytes && link.burstNs && link.overheadNs && link.lineNs);
+    QTEST(static_cast<int>(*link.payloadBytes), "payload");
+    QTEST(static_cast<int>(*link.laneBytes), "laneBytes");
+    QTEST(*link.burstNs, "burstNs");
+    QTEST(*link.overheadNs, "overheadNs");
+    QFETCH(double, lineNs);
+    QCOMPARE(std::round(*link.lineNs * 1000) / 1000, lineNs);
+    QFETCH(double, load);
+    QVERIFY(link.utilisation);
+    QCOMPARE(std::round(*link.utilisation * 10000) / 10000, load);
+    QTEST(QString::fromLatin1(qiv::VerdictName(*link.verdict)), "verdict");
+    QFETCH(double, minRate);
+    QCOMPARE(link.minListedRateMbps.value_or(0.0), minRate);
+    QTEST(link.minLanes.value_or(0), "minLanes");
+    QCOMPARE(link.linkFrequencyHz.value_or(0), std::int64_t{400000000});
+    QCOMPARE(*link.lanes, lanes);
+}
+
+void TestLinkCheck::verdictBoundaries_data() {
+    QTest::addColumn<int>("depp");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("load exactly 90 %") << 99 << 2700 << "ok" << QStringList{};
+    QTest::newRow("one byte more per lane at 90 %") << 100 << 2700 << "tight" << QStringList{"link-tight"};
+    QTest::newRow("load exactly 100 %") << 99 << 2430 << "tight" << QStringList{"link-tight"};
+    QTest::newRow("one byte more per lane at 100 %") << 100 << 2430 << "over" << QStringList{"link-over"};
+}
+
+void TestLinkCheck::verdictBoundaries() {
+    QFETCH(int, depp);
+    QFETCH(int, line);
+    const qiv::LinkReport report = qiv::CheckLink(Exact(depp, line));
+    QVERIFY(report.link.verdict);
+    QTEST(QString::fromLatin1(qiv::VerdictName(*report.link.verdict)), "verdict");
+    QTEST(Codes(report), "codes");
+}
+
+void TestLinkCheck::lanesAndRates_data() {
+    QTest::addColumn<int>("laneIndex");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("hasLanes");
+    QTest::addColumn<bool>("hasLoad");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("lane index -1") << -1 << 800.0 << false << false << QStringList{"lanes-unset"};
+    QTest::newRow("lane index 4") << 4 << 800.0 << false << false << QStringList{"lanes-unset"};
+    QTest::newRow("lane index 0: one lane") << 0 << 800.0 << true << true << QStringList{"link-over"};
+    QTest::newRow("rate not in the list") << 3 << 900.0 << true << true << QStringList{"clock-unlisted"};
+    QTest::newRow("rate 0") << 3 << 0.0 << true << false << QStringList{"clock-invalid"};
+    QTest::newRow("rate negative") << 3 << -800.0 << true << false << QStringList{"clock-invalid"};
+}
+
+void TestLinkCheck::lanesAndRates() {
+    QFETCH(int, laneIndex);
+    QFETCH(double, rate);
+    QFETCH(bool, hasLanes);
+    QFETCH(bool, hasLoad);
+    qiv::LinkInputs in = Example();
+    in.nLaneIndex = laneIndex;
+    in.dDataRateMbps = rate;
+    const qiv::LinkReport report = qiv::CheckLink(in);
+    QCOMPARE(report.link.lanes.has_value(), hasLanes);
+    QCOMPARE(report.link.laneBytes.has_value(), hasLanes);
+    QCOMPARE(report.link.utilisation.has_value(), hasLoad);
+    QCOMPARE(report.link.verdict.has_value(), hasLoad);
+    QCOMPARE(report.link.burstNs.has_value(), hasLoad);
+    QCOMPARE(report.link.linkFrequencyHz.has_value(), rate > 0);
+    // Without lanes, the smallest rate is absent but the fewest lanes are not.
+    QCOMPARE(report.link.minListedRateMbps.has_value(), hasLanes);
+    QCOMPARE(report.link.minLanes.has_value(), rate > 0);
+    QTEST(Codes(report), "codes");
+}
+
+void TestLinkCheck::findings_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("the example is consistent") << "" << 0 << QStringList{};
+    QTest::newRow("HSPP 0") << "HSPP" << 0 << QStringList{"nonpositive", "line-mismatch"};
+    QTest::newRow("VSSP -1") << "VSSP" << -1 << QStringList{"nonpositive"};
+    QTest::newRow("VSSP 0 is a start position") << "VSSP" << 0 << QStringList{};
+    QTest::newRow("DEPR 0") << "DEPR" << 0 << QStringList{"nonpositive", "size-mismatch"};
+    QTest::newRow("DE lines past the frame") << "VSPP" << 4000000 << QStringList{"de-overrun", "hs-overrun"};
+    QTest::newRow("DESP pushes DE past the frame") << "DESP" << 100000 << QStringList{"de-overrun"};
+    QTest::newRow("HSPR pushes HS past the frame") << "HSPR" << 1100 << QStringList{"hs-overrun"};
+    QTest::newRow("HS line longer than DE line") << "HSPP" << 4501 << QStringList{"line-mismatch"};
+    QTest::newRow("Width differs from DEPP") << "Width" << 1920 << QStringList{"size-mismatch"};
+    QTest::newRow("PCLK 150 not listed") << "PCLK" << 150 << QStringList{"clock-unlisted"};
+    QTest::newRow("PCLK 0") << "PCLK" << 0 << QStringList{"clock-invalid"};
+    QTest::newRow("PCLK 0 hides the link findings") << "PCLK+lanes" << 0 << QStringList{"clock-invalid"};
+    QTest::newRow("nonpositive hides the link findings")
+        << "HSIP+lanes" << -64 << QStringList{"nonpositive", "line-mismatch"};
+    QTest::newRow("link over on one lane at 1000 MHz PCLK")
+        << "PCLK+lanes" << 1000 << QStringList{"link-over", "clock-unlisted"};
+}
+
+void TestLinkCheck::findings() {
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    qiv::LinkInputs in = Example();
+    qiv::TimingValues& t = in.timing;
+    if (field == "HSPP") t.nHSPP = value;
+    if (field == "VSSP") t.nVSSP = value;
+    if (field == "VSPP") t.nVSPP = value;
+    if (field == "DEPR") t.nDEPR = value;
+    if (field == "DESP") t.nDESP = value;
+    if (field == "HSPR") t.nHSPR = value;
+    if (field == "Width") in.nActiveWidth = value;
+    if (field.startsWith("PCLK")) in.dPclkMHz = value;
+    if (field.startsWith("HSIP")) t.nHSIP = value;
+    if (field.endsWith("+lanes")) in.nLaneIndex = 0;
+    QTEST(Codes(qiv::CheckLink(in)), "codes");
+}
+
+void TestLinkCheck::messagesNameTheValues() {
+    qiv::LinkInputs in = Example();
+    in.timing.nDESP = 100000;
+    in.timing.nHSPP = 4501;
+    in.nLaneIndex = 0;
+    const qiv::LinkReport report = qiv::CheckLink(in);
+    QCOMPARE(Codes(report), (QStringList{"de-overrun", "link-over", "line-mismatch"}));
+    const auto message = [&](int i) { return QString::fromStdString(report.findings[static_cast<std::size_t>(i)].message); };
+    QVERIFY2(message(0).contains("DESP + DEPR x (DEPP + DEIP) = 100000 + 1080 x (960 + 3604) = 5029120 PCLK") &&
+                 message(0).contains("4949999 PCLK"),
+             qPrintable(message(0)));
+    QVERIFY2(message(1).contains("800 Mbps on 1 lane") && message(1).contains("%"), qPrintable(message(1)));
+    QVERIFY2(message(2).contains("4565") && message(2).contains("4564"), qPrintable(message(2)));
+    QCOMPARE(report.findings[0].severity, qiv::Severity::Error);
+    QCOMPARE(report.findings[2].severity, qiv::Severity::Warning);
+    QVERIFY(report.HasError());
+    QCOMPARE(report.FirstProblem(), &report.findings[0]);
+}
+
+void TestLinkCheck::extremeInputs_data() {
+    QTest::addColumn<int>("timing");
+    QTest::addColumn<double>("pclk");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("laneIndex");
+    const int lo = std::numeric_limits<std::int32_t>::min();
+    const int hi = std::numeric_limits<std::int32_t>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int timing : {lo, -1, 0, 1, hi}) {
+        const QByteArray t = QByteArray::number(timing);
+        QTest::newRow("all " + t + ", PCLK 148.5") << timing << 148.5 << 800.0 << 3;
+        QTest::newRow("all " + t + ", PCLK 0, rate 0") << timing << 0.0 << 0.0 << 3;
+        QTest::newRow("all " + t + ", PCLK 1e300, rate 1e300") << timing << 1e300 << 1e300 << 3;
+        QTest::newRow("all " + t + ", PCLK 5e-324, rate 5e-324") << timing << 5e-324 << 5e-324 << 0;
+        QTest::newRow("all " + t + ", NaN clocks") << timing << nan << nan << 3;
+        QTest::newRow("all " + t + ", infinite clocks") << timing << inf << -inf << lo;
+    }
+}
+
+void TestLinkCheck::extremeInputs() {
+    QFETCH(int, timing);
+    QFETCH(double, pclk);
+    QFETCH(double, rate);
+    QFETCH(int, laneIndex);
+    qiv::LinkInputs in = Example();
+    in.timing = {timing, timing, timing, timing, timing, timing, timing, timing, timing, timing};
+    in.dPclkMHz = pclk;
+    in.dDataRateMbps = rate;
+    in.nLaneIndex = laneIndex;
+    in.nActiveWidth = timing;
+    in.nActiveHeight = timing;
+    const qiv::LinkReport report = qiv::CheckLink(in);
+    const qiv::LinkFigures& link = report.link;
+    // Every figure that is present is a number, and the load is never made
+    // from a line time that is not positive.
+    for (const auto& figure : {link.burstNs, link.overheadNs, link.lineNs})
+        if (figure) QVERIFY(!std::isnan(*figure));
+    if (link.utilisation) {
+        QVERIFY(!std::isnan(*link.utilisation));
+        QVERIFY(link.lineNs && *link.lineNs > 0);
+    }
+    if (link.linkFrequencyHz) QVERIFY(*link.linkFrequencyHz >= 0);
+    if (timing <= 0) QVERIFY(Codes(report).contains("nonpositive"));
+    if (!(pclk > 0) || !std::isfinite(pclk)) QVERIFY(Codes(report).contains("clock-invalid"));
+    for (const qiv::Finding& f : report.findings) QVERIFY(!f.message.empty());
+    QVERIFY(!qiv::VerdictText(link).empty());
+    if (link.utilisation) QVERIFY(!qiv::LoadText(*link.utilisation).empty());
+}
+
+void TestLinkCheck::verdictText_data() {
+    QTest::addColumn<int>("laneIndex");
+    QTest::addColumn<bool>("continuous");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("load");
+    QTest::newRow("ok") << 3 << true << "OK" << "32.5 %";
+    QTest::newRow("over with both ways out") << 0 << true << "Over: needs 1200 Mbps or 2 lanes" << "126.4 %";
+    QTest::newRow("no lanes") << -1 << true << "No link figures" << "";
+}
+
+void TestLinkCheck::verdictText() {
+    QFETCH(int, laneIndex);
+    QFETCH(bool, continuous);
+    qiv::LinkInputs in = Example();
+    in.nLaneIndex = laneIndex;
+    in.bContinuousClock = continuous;
+    const qiv::LinkReport report = qiv::CheckLink(in);
+    QTEST(QString::fromStdString(qiv::VerdictText(report.link)), "text");
+    QTEST(report.link.utilisation ? QString::fromStdString(qiv::LoadText(*report.link.utilisation)) : QString(),
+          "load");
+}
+
+QTEST_APPLESS_MAIN(TestLinkCheck)
+#include "tst_linkcheck.moc"
