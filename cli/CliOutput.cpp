@@ -3,12 +3,14 @@
 #include "QIVSettingHelper.h"
 #include "numtext.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -90,6 +92,32 @@ std::vector<Readable> ReadableValues(const sQIVSettingInfo2& record) {
 
 constexpr const char* kReadableSection = "Readable";
 
+// std::to_string does not follow the locale for integers.
+std::string Int64Text(std::int64_t value) { return std::to_string(value); }
+
+// A real as JSON holds only finite numbers; a figure beyond them has no value.
+void InsertReal(QJsonObject& object, const char* key, const std::optional<double>& value) {
+    if (value && std::isfinite(*value)) object.insert(QLatin1String(key), *value);
+}
+
+// The link figures under their JSON keys, only those that have a value.
+QJsonObject LinkJson(const qiv::LinkFigures& link) {
+    QJsonObject o;
+    o.insert(QLatin1String("pixels_per_line"), qint64(link.pixelsPerLine));
+    o.insert(QLatin1String("bits_per_pixel"), link.bitsPerPixel);
+    if (link.payloadBytes) o.insert(QLatin1String("payload_bytes"), qint64(*link.payloadBytes));
+    if (link.laneBytes) o.insert(QLatin1String("lane_bytes"), qint64(*link.laneBytes));
+    InsertReal(o, "burst_ns", link.burstNs);
+    InsertReal(o, "overhead_ns", link.overheadNs);
+    InsertReal(o, "line_ns", link.lineNs);
+    InsertReal(o, "utilisation", link.utilisation);
+    if (link.verdict) o.insert(QLatin1String("verdict"), QString::fromLatin1(qiv::VerdictName(*link.verdict)));
+    InsertReal(o, "min_listed_rate_mbps", link.minListedRateMbps);
+    if (link.minLanes) o.insert(QLatin1String("min_lanes"), *link.minLanes);
+    if (link.linkFrequencyHz) o.insert(QLatin1String("link_frequency_hz"), qint64(*link.linkFrequencyHz));
+    return o;
+}
+
 }  // namespace
 
 void ApplyTimingToRecord(const TimingSynthesisResult& timing, int pixelFormatIndex,
@@ -152,7 +180,7 @@ std::string FormatRecordText(const sQIVSettingInfo2& record) {
     return text;
 }
 
-std::string FormatRecordJson(const sQIVSettingInfo2& record) {
+std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigures& link) {
     // Built from the file writer's text: sections become objects, keys their
     // members, integers and reals JSON numbers.
     QJsonObject root;
@@ -190,6 +218,132 @@ std::string FormatRecordJson(const sQIVSettingInfo2& record) {
     QJsonObject readable;
     for (const Readable& value : ReadableValues(record)) readable.insert(QLatin1String(value.key), value.json);
     root.insert(QLatin1String(kReadableSection), readable);
+    root.insert(QLatin1String("link"), LinkJson(link));
+    return ToJson(root);
+}
+
+qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record) {
+    qiv::LinkInputs inputs = qiv::LinkInputsOf(record);
+    inputs.pclkListMHz = CQIVSettingHelper::PclkFreqList();
+    inputs.dataRateListMbps = CQIVSettingHelper::TxClockFreqList();
+    return qiv::CheckLink(inputs);
+}
+
+std::string FormatLintText(const std::string& file, const qiv::LinkReport& report) {
+    const qiv::LinkFigures& link = report.link;
+    std::string text = file + "\n";
+    const auto line = [&text](std::string_view name, const std::string& value) {
+        text += "  ";
+        text += name;
+        text.append(name.size() < 22 ? 22 - name.size() : 1, ' ');
+        text += value;
+        text += '\n';
+    };
+    const auto integer = [](std::int64_t v) { return Int64Text(v); };
+    const auto ns = [](double v) { return numtext::FormatFixed(v, 3) + " ns"; };
+    line("Pixels per line", integer(link.pixelsPerLine));
+    line("Bits per pixel", integer(link.bitsPerPixel));
+    line("Payload", link.payloadBytes ? integer(*link.payloadBytes) + " bytes" : "-");
+    line("Lanes", link.lanes ? integer(*link.lanes) : "none");
+    line("Bytes per lane", link.laneBytes ? integer(*link.laneBytes) : "-");
+    line("Burst", link.burstNs ? ns(*link.burstNs) : "-");
+    line("Transition overhead", link.overheadNs ? ns(*link.overheadNs) : "-");
+    line("Line time", link.lineNs ? ns(*link.lineNs) : "-");
+    line("Load", link.utilisation ? qiv::LoadText(*link.utilisation) : "-");
+    line("Verdict", qiv::VerdictText(link));
+    line("Smallest listed rate", link.minListedRateMbps ? numtext::FormatShortest(*link.minListedRateMbps) + " Mbps" : "none");
+    line("Fewest lanes", link.minLanes ? integer(*link.minLanes) : "none");
+    line("Link frequency", link.linkFrequencyHz ? integer(*link.linkFrequencyHz) + " Hz" : "-");
+    if (report.findings.empty()) {
+        text += "No findings: the timing describes a frame and the line fits the link.\n";
+        return text;
+    }
+    text += "Findings:\n";
+    for (const qiv::Finding& f : report.findings) {
+        text += "  ";
+        text += qiv::SeverityName(f.severity);
+        text += " [";
+        text += f.code;
+        text += "] ";
+        text += f.message;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string FormatLintJson(const std::string& file, const qiv::LinkReport& report) {
+    QJsonArray findings;
+    for (const qiv::Finding& f : report.findings) {
+        findings.append(QJsonObject{{"severity", QString::fromLatin1(qiv::SeverityName(f.severity))},
+                                    {"code", FromUtf8(f.code)},
+                                    {"message", FromUtf8(f.message)}});
+    }
+    QJsonObject root;
+    root.insert(QLatin1String("file"), FromUtf8(file));
+    root.insert(QLatin1String("link"), LinkJson(report.link));
+    root.insert(QLatin1String("findings"), findings);
+    return ToJson(root);
+}
+
+ReceiverEndpoint ReceiverEndpointOf(const sQIVSettingInfo2& record, const qiv::LinkReport& report) {
+    const qiv::LinkFigures& link = report.link;
+    ReceiverEndpoint e;
+    if (!link.lanes) {
+        e.reason = "lane index " + numtext::FormatInt(record.nLaneIndex) + " names no lane count (1 to 4 lanes)";
+        return e;
+    }
+    if (!link.linkFrequencyHz || *link.linkFrequencyHz <= 0) {
+        e.reason = "data rate " + numtext::FormatShortest(record.dDataRateMbps) + " Mbps gives no link frequency";
+        return e;
+    }
+    e.width = link.pixelsPerLine;
+    e.height = record.nDEPR;
+    e.formatIndex = qiv::PixelFormatIndexFromCode(record.nPixelFormat);
+    e.bitsPerPixel = link.bitsPerPixel;
+    e.lanes = *link.lanes;
+    e.continuousClock = record.bContinuousClock != 0;
+    e.dataRateMbps = record.dDataRateMbps;
+    e.linkFrequencyHz = *link.linkFrequencyHz;
+    // link frequency x 2 x lanes / bits per pixel without a 64-bit overflow:
+    // the quotient first, then the remainder's share.
+    const std::int64_t factor = 2 * std::int64_t{e.lanes};
+    e.pixelRate = e.linkFrequencyHz / e.bitsPerPixel * factor +
+                  e.linkFrequencyHz % e.bitsPerPixel * factor / e.bitsPerPixel;
+    return e;
+}
+
+std::string FormatEndpointDt(const ReceiverEndpoint& e) {
+    std::string text = "/* " + Int64Text(e.width) + " x " + numtext::FormatInt(e.height) + " " +
+                       qiv::kPixelFormatNames[qiv::NormalisedFormatIndex(e.formatIndex)] + ", " +
+                       numtext::FormatInt(e.lanes) + (e.lanes == 1 ? " lane" : " lanes") + " at " +
+                       numtext::FormatShortest(e.dataRateMbps) + " Mbps */\n";
+    text += "endpoint {\n";
+    text += "\tbus-type = <4>; /* MIPI CSI-2 D-PHY */\n";
+    text += "\tdata-lanes = <";
+    for (int lane = 1; lane <= e.lanes; ++lane) text += (lane > 1 ? " " : "") + numtext::FormatInt(lane);
+    text += ">;\n";
+    if (!e.continuousClock) text += "\tclock-noncontinuous;\n";
+    text += "\tlink-frequencies = /bits/ 64 <" + Int64Text(e.linkFrequencyHz) + ">;\n";
+    text += "};\n";
+    return text;
+}
+
+std::string FormatEndpointJson(const std::string& file, const ReceiverEndpoint& e) {
+    QJsonArray lanes;
+    for (int lane = 1; lane <= e.lanes; ++lane) lanes.append(lane);
+    QJsonObject root;
+    root.insert(QLatin1String("file"), FromUtf8(file));
+    root.insert(QLatin1String("width"), qint64(e.width));
+    root.insert(QLatin1String("height"), e.height);
+    root.insert(QLatin1String("pixel_format"),
+                QString::fromLatin1(qiv::kPixelFormatNames[qiv::NormalisedFormatIndex(e.formatIndex)]));
+    root.insert(QLatin1String("bits_per_pixel"), e.bitsPerPixel);
+    root.insert(QLatin1String("bus_type"), QStringLiteral("csi2-dphy"));
+    root.insert(QLatin1String("data_lanes"), lanes);
+    root.insert(QLatin1String("clock_noncontinuous"), !e.continuousClock);
+    root.insert(QLatin1String("data_rate_mbps"), e.dataRateMbps);
+    root.insert(QLatin1String("link_frequency_hz"), qint64(e.linkFrequencyHz));
+    root.insert(QLatin1String("pixel_rate"), qint64(e.pixelRate));
     return ToJson(root);
 }
 

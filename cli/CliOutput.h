@@ -2,6 +2,7 @@
 // update of `generate`. Numbers are written without regard to the locale.
 #pragma once
 
+#include "LinkCheck.h"
 #include "QIVSettingInfo.h"
 #include "TimingSynthesis.h"
 
@@ -30,8 +31,37 @@ std::string FormatBatchResult(const TimingSynthesisResult& timing);
 // Every field of the record under the settings file's section and key names,
 // then a [Readable] section with the values as the dialog shows them: lane
 // count, pixel format, external sync and byte order texts, frame rate. The
-// JSON form has one object per section.
+// JSON form has one object per section and the link figures as "link".
 std::string FormatRecordText(const sQIVSettingInfo2& record);
-std::string FormatRecordJson(const sQIVSettingInfo2& record);
+std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigures& link);
+
+// The link check of a record against the device's clock lists.
+qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record);
+
+// `lint`: the link figures, one per line, then the findings; or one JSON
+// object {"file", "link", "findings"}. "link" holds only the figures that have
+// a value.
+std::string FormatLintText(const std::string& file, const qiv::LinkReport& report);
+std::string FormatLintJson(const std::string& file, const qiv::LinkReport& report);
+
+// `export`: what a receiver needs to take the stream. Empty `reason` when
+// the record names a lane count and a usable data rate; otherwise nothing
+// can be exported and `reason` says why.
+struct ReceiverEndpoint {
+    std::string reason;
+    std::int64_t width = 0;          // pixels per line
+    std::int32_t height = 0;         // active lines (DEPR)
+    int formatIndex = 0;
+    int bitsPerPixel = 0;
+    int lanes = 0;
+    bool continuousClock = true;
+    double dataRateMbps = 0.0;
+    std::int64_t linkFrequencyHz = 0;
+    std::int64_t pixelRate = 0;      // link frequency x 2 x lanes / bits per pixel
+};
+ReceiverEndpoint ReceiverEndpointOf(const sQIVSettingInfo2& record, const qiv::LinkReport& report);
+// The device-tree endpoint fragment, or the same facts as one JSON object.
+std::string FormatEndpointDt(const ReceiverEndpoint& endpoint);
+std::string FormatEndpointJson(const std::string& file, const ReceiverEndpoint& endpoint);
 
 }  // namespace orvanecli

@@ -29,6 +29,8 @@ constexpr std::string_view kSynthUsage =
     "       orvane-cli synth --batch < CASES\n";
 constexpr std::string_view kShowUsage = "Usage: orvane-cli show FILE [--json]\n";
 constexpr std::string_view kCheckUsage = "Usage: orvane-cli check FILE\n";
+constexpr std::string_view kLintUsage = "Usage: orvane-cli lint FILE [--json] [--strict]\n";
+constexpr std::string_view kExportUsage = "Usage: orvane-cli export FILE --dt [--json]\n";
 constexpr std::string_view kGenerateUsage =
     "Usage: orvane-cli generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n";
 constexpr std::string_view kTopUsage =
@@ -36,6 +38,8 @@ constexpr std::string_view kTopUsage =
     "       orvane-cli synth --batch < CASES\n"
     "       orvane-cli show FILE [--json]\n"
     "       orvane-cli check FILE\n"
+    "       orvane-cli lint FILE [--json] [--strict]\n"
+    "       orvane-cli export FILE --dt [--json]\n"
     "       orvane-cli generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n"
     "       orvane-cli --help | --version\n";
 
@@ -57,8 +61,20 @@ constexpr std::string_view kHelpBody =
     "  show       Print every field of a settings file under its section and key\n"
     "             names, then a [Readable] section with the lane count, pixel\n"
     "             format, external sync and byte order as the dialog shows them\n"
-    "             and the frame rate.\n"
+    "             and the frame rate. With --json also the \"link\" object of lint.\n"
     "  check      Load a settings file; say why when it does not load.\n"
+    "  lint       Check whether the timing describes a frame and whether each\n"
+    "             line fits the CSI-2 link in one line time: print the link\n"
+    "             figures (load, verdict, smallest listed data rate and fewest\n"
+    "             lanes that fit, link frequency) and the findings, each with\n"
+    "             its severity (error, warning, info) and code.\n"
+    "               orvane-cli lint QIVGenerator.qiv --json\n"
+    "  export     Print what a receiver needs to take this stream: with --dt the\n"
+    "             device-tree endpoint (bus type CSI-2 D-PHY, data-lanes,\n"
+    "             clock-noncontinuous, link-frequencies in Hz); with --json the\n"
+    "             same facts and the V4L2 pixel rate (link frequency x 2 x lanes /\n"
+    "             bits per pixel).\n"
+    "               orvane-cli export QIVGenerator.qiv --dt\n"
     "  generate   Apply a synthesised timing to an existing settings file, as the\n"
     "             Easy Timing Generator followed by Apply does: the ten values, the\n"
     "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
@@ -75,6 +91,8 @@ constexpr std::string_view kHelpBody =
     "                 5 Raw20, 6 Raw8(16bpp); default 0\n"
     "  --separate     separate HS/DE\n"
     "  --json         print one JSON object\n"
+    "  --strict       lint: a warning fails too (exit status 1)\n"
+    "  --dt           export: print the device-tree endpoint fragment\n"
     "  --batch        read the cases from standard input\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
@@ -83,7 +101,9 @@ constexpr std::string_view kHelpBody =
     "\n"
     "Exit status:\n"
     "  0   success\n"
-    "  1   the synthesis refused the input (\"Error: Input FPS too fast.\")\n"
+    "  1   the synthesis refused the input (\"Error: Input FPS too fast.\");\n"
+    "      lint found an error (with --strict, also a warning); export: the\n"
+    "      lane index names no lane count or the data rate is not positive\n"
     "  2   the settings file could not be loaded\n"
     "  3   the settings file could not be saved\n"
     "  64  usage error: unknown command or option, missing or malformed value\n"
@@ -304,7 +324,55 @@ int RunShow(const QStringList& arguments) {
 
     CQIVSettingHelper setting;
     if (!Load(file, setting)) return kExitLoadFailed;
-    Out(parser.isSet(json) ? FormatRecordJson(setting) : FormatRecordText(setting));
+    Out(parser.isSet(json) ? FormatRecordJson(setting, CheckRecordLink(setting).link) : FormatRecordText(setting));
+    return kExitOk;
+}
+
+int RunLint(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption strict("strict", "A warning fails too.");
+    const QCommandLineOption help = HelpOption();
+    parser.addOptions({json, strict, help});
+    int status = kExitOk;
+    if (!ParseCommand(parser, arguments, kLintUsage, status)) return status;
+    if (parser.isSet(help)) return Help();
+    QString file;
+    if (!SingleFile(parser, kLintUsage, file, status)) return status;
+
+    CQIVSettingHelper setting;
+    if (!Load(file, setting)) return kExitLoadFailed;
+    const qiv::LinkReport report = CheckRecordLink(setting);
+    const std::string name = file.toStdString();
+    Out(parser.isSet(json) ? FormatLintJson(name, report) : FormatLintText(name, report));
+    const bool failed = report.HasError() || (parser.isSet(strict) && report.HasWarning());
+    return failed ? kExitRefused : kExitOk;
+}
+
+int RunExport(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption dt("dt", "Print the device-tree endpoint fragment.");
+    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption help = HelpOption();
+    parser.addOptions({dt, json, help});
+    int status = kExitOk;
+    if (!ParseCommand(parser, arguments, kExportUsage, status)) return status;
+    if (parser.isSet(help)) return Help();
+    QString file;
+    if (!SingleFile(parser, kExportUsage, file, status)) return status;
+    // The device-tree fragment is the one export so far: --dt names it, and
+    // --json (alone or with --dt) prints its facts as JSON.
+    if (!parser.isSet(dt) && !parser.isSet(json))
+        return UsageError(std::string_view("missing --dt or --json"), kExportUsage);
+
+    CQIVSettingHelper setting;
+    if (!Load(file, setting)) return kExitLoadFailed;
+    const ReceiverEndpoint endpoint = ReceiverEndpointOf(setting, CheckRecordLink(setting));
+    if (!endpoint.reason.empty()) {
+        Err("orvane-cli: " + file.toStdString() + ": nothing to export: " + endpoint.reason + "\n");
+        return kExitRefused;
+    }
+    Out(parser.isSet(json) ? FormatEndpointJson(file.toStdString(), endpoint) : FormatEndpointDt(endpoint));
     return kExitOk;
 }
 
@@ -380,6 +448,8 @@ int Run(const QStringList& arguments) {
     if (command == QLatin1String("synth")) return RunSynth(commandArguments);
     if (command == QLatin1String("show")) return RunShow(commandArguments);
     if (command == QLatin1String("check")) return RunCheck(commandArguments);
+    if (command == QLatin1String("lint")) return RunLint(commandArguments);
+    if (command == QLatin1String("export")) return RunExport(commandArguments);
     if (command == QLatin1String("generate")) return RunGenerate(commandArguments);
     if (command == QLatin1String("help")) return Help();
     return UsageError("unknown command " + Quoted(command.toStdString()), kTopUsage);

@@ -8,7 +8,8 @@ namespace orvanecli {
 // Exit statuses; --help lists them too.
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitRefused = 1,       // the synthesis refused the input
+    kExitRefused = 1,       // the synthesis refused the input; lint: an error finding;
+                            // export: no lane count or data rate to export
     kExitLoadFailed = 2,    // the settings file could not be loaded
     kExitSaveFailed = 3,    // the settings file could not be saved
     kExitUsage = 64,        // unknown command or option, missing or malformed value

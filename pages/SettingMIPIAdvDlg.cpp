@@ -1,6 +1,7 @@
 #include "SettingMIPIAdvDlg.h"
 
 #include "COrvaneApp.h"
+#include "LinkCheck.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
 #include "TimingModel.h"
@@ -9,6 +10,9 @@
 #include "resource.h"
 #include "tk_services.h"
 #include "wrap32.h"
+
+#include <QFontMetrics>
+#include <QLabel>
 
 #include <array>
 
@@ -40,6 +44,43 @@ constexpr std::array<TimingBox, 10> kTimingBoxes{{
     {IDC_DEIP, &sQIVSettingInfo2::nDEIP},
 }};
 
+// The load bar's colours by verdict; grey when there is no load to judge.
+const QColor kLoadOkColor(0x2e, 0x9d, 0x48);
+const QColor kLoadTightColor(0xe8, 0xa3, 0x17);
+const QColor kLoadOverColor(0xd1, 0x2f, 0x2f);
+const QColor kNoLoadColor(0x9a, 0x9a, 0x9a);
+
+QColor LoadColor(const std::optional<qiv::Verdict>& verdict) {
+    if (!verdict) return kNoLoadColor;
+    switch (*verdict) {
+    case qiv::Verdict::Ok: return kLoadOkColor;
+    case qiv::Verdict::Tight: return kLoadTightColor;
+    case qiv::Verdict::Over: return kLoadOverColor;
+    }
+    return kNoLoadColor;
+}
+
+// "30.734 µs" for 30734.007 ns; a dash when the figure is absent.
+QString MicrosecondsText(const std::optional<double>& ns) {
+    if (!ns) return QStringLiteral("-");
+    return QString::fromStdString(numtext::FormatFixed(*ns / 1000.0, 3)) + QStringLiteral(" \u00b5s");
+}
+
+QString FindingLine(const qiv::Finding& finding) {
+    const char* severity = finding.severity == qiv::Severity::Error     ? "Error: "
+                           : finding.severity == qiv::Severity::Warning ? "Warning: "
+                                                                        : "Note: ";
+    return QLatin1String(severity) + QString::fromStdString(finding.message);
+}
+
+// Shows `text` in one line of the label, cut with an ellipsis when it does not
+// fit; the label's accessible description always holds the whole text.
+void SetPanelText(QLabel* label, const QString& text) {
+    if (!label || label->accessibleDescription() == text) return;
+    label->setAccessibleDescription(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+}
+
 }  // namespace
 
 SettingMIPIAdvDlg::SettingMIPIAdvDlg(QWidget* parent) : TabDialog(IDD, parent) {}
@@ -53,7 +94,10 @@ void SettingMIPIAdvDlg::BindMessageMap() {
         OnEditUpdate(id, this, &SettingMIPIAdvDlg::Recalculate);
     OnEditUpdate(IDC_DEPP, this, &SettingMIPIAdvDlg::OnEnUpdateDEPP);
     OnEditUpdate(IDC_DEPR, this, &SettingMIPIAdvDlg::OnEnUpdateDEPR);
-    OnSelChange(IDC_PARALLEL_PCLK, this, &SettingMIPIAdvDlg::Recalculate);
+    OnSelChange(IDC_PARALLEL_PCLK, this, &SettingMIPIAdvDlg::OnSelChangeParallelPclk);
+    for (int id : {IDC_PIXEL_FORMAT, IDC_DATA_RATE, IDC_LANE_COUNT})
+        OnSelChange(id, this, &SettingMIPIAdvDlg::ShowLinkCheck);
+    OnClicked(IDC_CONTINUOUS_CLOCK, this, &SettingMIPIAdvDlg::ShowLinkCheck);
     OnClicked(IDC_EASY_TIMING_GENERATOR, this, &SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator);
 }
 
@@ -79,6 +123,8 @@ void SettingMIPIAdvDlg::OnOK() {
 // --- first fill and reload -------------------------------------------------
 
 void SettingMIPIAdvDlg::InitPage() {
+    m_pclkListMHz = CQIVSettingHelper::PclkFreqList();
+    m_dataRateListMbps = CQIVSettingHelper::TxClockFreqList();
     tk::ComboBox* formats = Combo(IDC_PIXEL_FORMAT);
     formats->ResetContent();
     for (const char* name : qiv::kPixelFormatNames) formats->AddString(QString::fromLatin1(name));
@@ -106,6 +152,7 @@ int SettingMIPIAdvDlg::LoadOrSelect(bool refillLists) {
     Combo(IDC_PIXEL_FORMAT)->SetCurSel(qiv::PixelFormatIndexFromCode(info.nPixelFormat));
     Combo(IDC_LANE_COUNT)->SetCurSel(qiv::LaneIndexForList(info.nLaneIndex));
     LoadDataRateList(!refillLists);
+    ShowLinkCheck();
     return 1;
 }
 
@@ -167,11 +214,25 @@ void SettingMIPIAdvDlg::LoadDataRateList(bool selectOnly) {
 // --- store -----------------------------------------------------------------
 
 int SettingMIPIAdvDlg::StoreToSetting() {
-    sQIVSettingInfo2& info = *m_pSetting;
-    StoreActiveVideo();
+    ReadForm(*m_pSetting);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::StoreActiveVideo() {
+    ReadActiveVideo(*m_pSetting);
+    return 1;
+}
+
+int SettingMIPIAdvDlg::StoreVideoTiming() {
+    ReadVideoTiming(*m_pSetting);
+    return 1;
+}
+
+void SettingMIPIAdvDlg::ReadForm(sQIVSettingInfo2& info) const {
+    ReadActiveVideo(info);
     info.nExtSyncMode = qiv::PackExtSync(
         {m_cmbSyncMode->GetCurSel(), m_cmbSyncPolarity->GetCurSel(), m_cmbSyncStretch->GetCurSel()});
-    StoreVideoTiming();
+    ReadVideoTiming(info);
     // Without a selected clock there is no text to read; the record keeps
     // the clock it has.
     tk::ComboBox* pclk = Combo(IDC_PARALLEL_PCLK);
@@ -192,11 +253,9 @@ int SettingMIPIAdvDlg::StoreToSetting() {
     } else {
         info.dDataRateMbps = qiv::kDefaultDataRateMbps;
     }
-    return 1;
 }
 
-int SettingMIPIAdvDlg::StoreActiveVideo() {
-    sQIVSettingInfo2& info = *m_pSetting;
+void SettingMIPIAdvDlg::ReadActiveVideo(sQIVSettingInfo2& info) const {
     info.nActiveWidth = GetDlgItemInt(IDC_ACTIVE_WIDTH);
     info.nActiveHeight = GetDlgItemInt(IDC_ACTIVE_HEIGHT);
     info.nDEPP = GetDlgItemInt(IDC_DEPP);
@@ -204,14 +263,12 @@ int SettingMIPIAdvDlg::StoreActiveVideo() {
     const int format = Combo(IDC_PIXEL_FORMAT)->GetCurSel();
     info.nBusBits = qiv::BusBitsFromIndex(format);
     info.nWordBits = qiv::WordBitsFromIndex(format);
-    return 1;
 }
 
-int SettingMIPIAdvDlg::StoreVideoTiming() {
+void SettingMIPIAdvDlg::ReadVideoTiming(sQIVSettingInfo2& info) const {
     std::array<std::int32_t, kTimingBoxes.size()> values{};
     for (std::size_t i = 0; i < kTimingBoxes.size(); ++i) values[i] = GetDlgItemInt(kTimingBoxes[i].id);
-    for (std::size_t i = 0; i < kTimingBoxes.size(); ++i) m_pSetting->*kTimingBoxes[i].field = values[i];
-    return 1;
+    for (std::size_t i = 0; i < kTimingBoxes.size(); ++i) info.*kTimingBoxes[i].field = values[i];
 }
 
 // --- output information and live recalculation -----------------------------
@@ -240,6 +297,7 @@ int SettingMIPIAdvDlg::Recalculate() {
     StoreToSetting();
     qiv::UpdateFrameSize(*m_pSetting);
     ShowOutputInfo();
+    ShowLinkCheck();
     return 1;
 }
 
@@ -255,6 +313,49 @@ void SettingMIPIAdvDlg::OnEnUpdateDEPP() {
 void SettingMIPIAdvDlg::OnEnUpdateDEPR() {
     Recalculate();
     SetDlgItemInt(IDC_ACTIVE_HEIGHT, GetDlgItemInt(IDC_DEPR));
+}
+
+// A PCLK pick recalculates while that is allowed; the link panel follows
+// the pick either way.
+void SettingMIPIAdvDlg::OnSelChangeParallelPclk() {
+    if (Recalculate() != 1) ShowLinkCheck();
+}
+
+// --- CSI-2 link panel ---------------------------------------------------------
+
+void SettingMIPIAdvDlg::ShowLinkCheck() {
+    sQIVSettingInfo2 form = *m_pSetting;
+    ReadForm(form);
+    qiv::LinkInputs inputs = qiv::LinkInputsOf(form);
+    inputs.pclkListMHz = m_pclkListMHz;
+    inputs.dataRateListMbps = m_dataRateListMbps;
+    const qiv::LinkReport report = qiv::CheckLink(inputs);
+    const qiv::LinkFigures& link = report.link;
+
+    if (auto* bar = qobject_cast<tk::LevelBar*>(GetDlgItem(IDC_LINK_LOAD_BAR))) {
+        bar->SetLevel(link.utilisation.value_or(0.0));
+        bar->SetColor(LoadColor(link.verdict));
+    }
+    const auto label = [this](int id) { return qobject_cast<QLabel*>(GetDlgItem(id)); };
+    SetPanelText(label(IDC_LINK_LOAD),
+                 link.utilisation ? QString::fromStdString(qiv::LoadText(*link.utilisation)) : QStringLiteral("-"));
+    SetPanelText(label(IDC_LINK_VERDICT), QString::fromStdString(qiv::VerdictText(link)));
+    SetPanelText(label(IDC_LINK_LINE_TIME), MicrosecondsText(link.lineNs));
+    SetPanelText(label(IDC_LINK_BURST_TIME), MicrosecondsText(link.burstNs));
+
+    const qiv::Finding* first = report.FirstProblem();
+    QString all;
+    for (const qiv::Finding& finding : report.findings) {
+        if (!all.isEmpty()) all += QLatin1Char('\n');
+        all += FindingLine(finding);
+    }
+    QLabel* findings = label(IDC_LINK_FINDING);
+    SetPanelText(findings, first ? FindingLine(*first) : QStringLiteral("Timing consistent"));
+    if (findings) {
+        const QString tip = all.isEmpty() ? QStringLiteral("No findings: the timing describes a frame and the line fits the link")
+                                          : all;
+        if (findings->toolTip() != tip) findings->setToolTip(tip);
+    }
 }
 
 // --- easy timing generator -------------------------------------------------
@@ -275,6 +376,7 @@ void SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator() {
 
     // The chosen format stands even when the synthesis refuses.
     Combo(IDC_PIXEL_FORMAT)->SetCurSel(dlg.m_nPixelFormatIndex);
+    ShowLinkCheck();
 
     const TimingSynthesisResult result =
         SynthesizeTiming(dlg.m_nWidth, dlg.m_nHeight, dlg.m_dFrameRate, dlg.m_nVBlank, dlg.m_bSeparateHsDe != 0,

@@ -5,9 +5,18 @@
 // record into the form. Setting a box's text raises its update notification
 // before the set returns, so loads rely on the two flags (first fill, reload)
 // or on reading all values before changing any box.
+//
+// The "CSI-2 Link" panel shows the link check of what the form holds: it
+// follows every recalculation and every pick that changes the link (pixel
+// format, data rate, lane count, Continuous Clock, PCLK), reads the form into
+// a copy of the record and never stores anything itself.
 #pragma once
 
 #include "TabDialog.h"
+
+#include <vector>
+
+struct sQIVSettingInfo2;
 
 namespace tk {
 class ComboBox;
@@ -38,7 +47,12 @@ public:
 
     void OnEnUpdateDEPP();
     void OnEnUpdateDEPR();
+    void OnSelChangeParallelPclk();
     void OnBnClickedEasyTimingGenerator();
+
+    // Checks the link for the values the form holds and shows the result in
+    // the "CSI-2 Link" panel. Changes nothing but the panel.
+    void ShowLinkCheck();
 
     tk::ComboBox* m_cmbSyncMode = nullptr;
     tk::ComboBox* m_cmbSyncPolarity = nullptr;
@@ -51,7 +65,17 @@ protected:
     void OnOK() override;
 
 private:
+    // What a store would write: every control read into `info`, in the order
+    // StoreToSetting stores them.
+    void ReadForm(sQIVSettingInfo2& info) const;
+    void ReadActiveVideo(sQIVSettingInfo2& info) const;
+    void ReadVideoTiming(sQIVSettingInfo2& info) const;
+
     int LoadOrSelect(bool refillLists);
     void LoadDataRateList(bool selectOnly);
     void ShowInitialOutputInfo();
+
+    // The device's clock lists, as the page's lists were filled from them.
+    std::vector<double> m_pclkListMHz;
+    std::vector<double> m_dataRateListMbps;
 };

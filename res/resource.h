@@ -43,6 +43,12 @@ inline constexpr int IDC_DESP = 1209;
 inline constexpr int IDC_DEPP = 1210;
 inline constexpr int IDC_DEIP = 1211;
 inline constexpr int IDC_DEPR = 1212;
+inline constexpr int IDC_LINK_LOAD_BAR = 1401;
+inline constexpr int IDC_LINK_LOAD = 1402;
+inline constexpr int IDC_LINK_VERDICT = 1403;
+inline constexpr int IDC_LINK_LINE_TIME = 1404;
+inline constexpr int IDC_LINK_BURST_TIME = 1405;
+inline constexpr int IDC_LINK_FINDING = 1406;
 
 // Easy timing generator (its pixel-format list shares the page's id)
 inline constexpr int IDC_SEPARATE_HS_DE = 1000;

@@ -96,6 +96,30 @@ void GroupBox::paintEvent(QPaintEvent*) {
                           QPalette::WindowText);
 }
 
+LevelBar::LevelBar(QWidget* parent) : QWidget(parent), m_color(palette().color(QPalette::Highlight)) {}
+
+void LevelBar::SetLevel(double fraction) {
+    const double level = fraction > 0.0 ? qMin(fraction, 1.0) : 0.0;  // NaN fails the test too
+    if (level == m_level) return;
+    m_level = level;
+    update();
+}
+
+void LevelBar::SetColor(const QColor& color) {
+    if (color == m_color) return;
+    m_color = color;
+    update();
+}
+
+void LevelBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect frame = rect();
+    qDrawShadePanel(&painter, frame, palette(), true, 1, &palette().brush(QPalette::Base));
+    const QRect inside = frame.adjusted(2, 2, -2, -2);
+    const int filled = qRound(inside.width() * m_level);
+    if (filled > 0) painter.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), m_color);
+}
+
 TabControl::TabControl(QWidget* parent) : QTabWidget(parent) {
     setDocumentMode(false);
     tabBar()->setExpanding(false);

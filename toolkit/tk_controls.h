@@ -6,6 +6,7 @@
 //  - ComboBox is a drop-down list whose `picked` signal comes only from the
 //    operator's choice, never from a selection made by the program. -1 means
 //    "nothing selected".
+//  - LevelBar shows a fraction as a filled bar in a colour its owner picks.
 #pragma once
 
 #include <QCheckBox>
@@ -73,6 +74,27 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A level meter: a sunken frame filled from the left to the given fraction
+// (clamped to 0..1; NaN shows empty) in a solid colour chosen by the owner, so
+// that the colour carries meaning whatever the desktop style. Changes only
+// schedule a repaint.
+class LevelBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit LevelBar(QWidget* parent = nullptr);
+    void SetLevel(double fraction);
+    double Level() const { return m_level; }
+    void SetColor(const QColor& color);
+    QColor Color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_level = 0.0;
+    QColor m_color;
 };
 
 // A tab control whose pages are not its children: the host places its own

@@ -312,7 +312,12 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
         rect.setHeight(qMin(rect.height(), DluToPixels(QRect(0, 0, 1, 14), units).height()));
         w = combo;
     } else if (ct.kind == QLatin1String("check")) {
-        w = new CheckBox(ct.text, this);
+        // A check box tells its dialog of the operator's click, as a button
+        // does; setting its state from the program does not.
+        auto* check = new CheckBox(ct.text, this);
+        const int id = ct.id;
+        connect(check, &QCheckBox::clicked, this, [this, id] { SendCommand(id); });
+        w = check;
     } else if (ct.kind == QLatin1String("button") || ct.kind == QLatin1String("defbutton")) {
         auto* button = new QPushButton(ct.text, this);
         button->setAutoDefault(true);
@@ -329,6 +334,8 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
         w = new GroupBox(ct.text, this);
     } else if (ct.kind == QLatin1String("tab")) {
         w = new TabControl(this);
+    } else if (ct.kind == QLatin1String("bar")) {
+        w = new LevelBar(this);
     } else if (ct.kind == QLatin1String("icon")) {
         auto* label = new QLabel(this);
         label->setPixmap(AppIcon().pixmap(rect.size()));

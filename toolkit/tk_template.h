@@ -14,7 +14,7 @@ namespace tk {
 
 struct ControlTemplate {
     int id = -1;            // -1 for controls that are never addressed
-    QString kind;           // edit, combo, check, button, defbutton, label, group, tab, icon
+    QString kind;           // edit, combo, check, button, defbutton, label, group, tab, icon, bar
     QString text;           // caption, label text or icon resource
     QRect rect;             // dialog units; a combo's height includes its drop-down
     QStringList style;      // readonly, right, tabstop, sunken, noprefix, ...

@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -33,6 +35,9 @@ QByteArray TimingText(int vssp, int vspp, int hssp, int hspp, int hsip, int hspr
     for (const auto& [name, value] : values) text += QByteArray(name) + " = " + QByteArray::number(value) + "\n";
     return text;
 }
+
+// "Key = value" lines to replace in a copy of the bundled example.
+using Changes = QMap<QByteArray, QByteArray>;
 
 const QByteArray kCaseA = TimingText(45, 4949954, 1945, 4500, 64, 1080, 2009, 960, 3604, 1080, 4564, 4949999);
 
@@ -72,6 +77,14 @@ private slots:
     void outputFailure_data();
     void outputFailure();
 
+    void lintExample();
+    void lint_data();
+    void lint();
+    void lintText();
+    void exportEndpoint_data();
+    void exportEndpoint();
+    void exportJson();
+
 private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
     QStringList WithDir(QStringList list) const {
@@ -79,6 +92,8 @@ private:
         return list;
     }
     void Write(const QString& name, const QByteArray& bytes) const;
+    // The bundled example with the given "Key = value" lines replaced.
+    void WriteExample(const QString& name, const Changes& changes) const;
     QByteArray Read(const QString& name) const;
     sQIVSettingInfo2 Load(const QString& name) const;
 
@@ -104,6 +119,22 @@ void TestCli::Write(const QString& name, const QByteArray& bytes) const {
     QFile file(Path(name));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestCli::WriteExample(const QString& name, const Changes& changes) const {
+    QFile example(QStringLiteral(ORVANE_EXAMPLE_SETTINGS));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = example.readAll().split('\n');
+    int replaced = 0;
+    for (QByteArray& line : lines) {
+        const QByteArray key = line.split('=').front().trimmed();
+        if (line.contains('=') && changes.contains(key)) {
+            line = key + " = " + changes.value(key);
+            ++replaced;
+        }
+    }
+    QCOMPARE(replaced, changes.size());
+    Write(name, lines.join('\n'));
 }
 
 QByteArray TestCli::Read(const QString& name) const {
@@ -435,8 +466,19 @@ void TestCli::showJson() {
         {"Readable", QJsonObject{{"Lanes", 2}, {"PixelFormat", "Raw8(16bpp)"}, {"SyncMode", "Frame"},
                                  {"SyncPolarity", "Neg Edge"}, {"SyncStretch", "Line"},
                                  {"ByteOrder", "D1,D0,D3,D2"}, {"FrameRate", 74.25e6 / 12}}},
+        // Raw8(16bpp) moves 2 pixels per PCLK: DEPP 8 is 16 pixels, 32 bytes,
+        // (32 + 6) / 2 lanes = 19 bytes per lane at 1200 Mbps, clock lane off;
+        // the line of 9 PCLK at 74.25 MHz is far too short.
+        {"link", QJsonObject{{"pixels_per_line", 16}, {"bits_per_pixel", 16}, {"payload_bytes", 32},
+                             {"lane_bytes", 19}, {"burst_ns", 19 * 8 * (1000.0 / 1200)},
+                             {"overhead_ns", doc["link"]["overhead_ns"]}, {"line_ns", 9 * 1000 / 74.25},
+                             {"utilisation", doc["link"]["utilisation"]}, {"verdict", "over"},
+                             {"link_frequency_hz", 600000000}}},
     };
     QCOMPARE(doc, expected);
+    // The clock lane's transitions come on top of the data lane's.
+    QVERIFY(doc["link"]["overhead_ns"].toDouble() > 900.0);
+    QVERIFY(doc["link"]["utilisation"].toDouble() > 5.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,6 +609,7 @@ void TestCli::outputFailure_data() {
                            << QByteArray();
     QTest::newRow("synth --batch") << QStringList{"synth", "--batch"} << QByteArray("1920,1080,30,45,1,0\n");
     QTest::newRow("show") << QStringList{"show", "good.qiv"} << QByteArray();
+    QTest::newRow("lint") << QStringList{"lint", "good.qiv"} << QByteArray();
 }
 
 // Output that cannot be written is not a success.
@@ -577,6 +620,200 @@ void TestCli::outputFailure() {
     const CliRun run = Run(args, input, false, "/dev/full");
     QCOMPARE(run.exitCode, 74);
     QVERIFY2(run.err.contains("cannot write standard output"), run.err.constData());
+}
+
+// ---------------------------------------------------------------------------
+// lint and export: the link check of a file.
+
+// The bundled example is the first worked example of the design notes:
+// 1920 x 1080 YUV at 30 fps, 4 lanes at 800 Mbps, continuous clock.
+void TestCli::lintExample() {
+    const CliRun run = Run({"lint", QStringLiteral(ORVANE_EXAMPLE_SETTINGS), "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QJsonParseError error{};
+    const QJsonObject doc = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(doc["file"].toString(), QStringLiteral(ORVANE_EXAMPLE_SETTINGS));
+    QCOMPARE(doc["findings"].toArray(), QJsonArray());
+    const QJsonObject link = doc["link"].toObject();
+    QCOMPARE(link.keys().size(), 12);
+    QCOMPARE(link["pixels_per_line"].toInteger(), 1920);
+    QCOMPARE(link["bits_per_pixel"].toInteger(), 16);
+    QCOMPARE(link["payload_bytes"].toInteger(), 3840);
+    QCOMPARE(link["lane_bytes"].toInteger(), 962);
+    QCOMPARE(link["burst_ns"].toDouble(), 9620.0);
+    QCOMPARE(link["overhead_ns"].toDouble(), 382.5);
+    QVERIFY(std::abs(link["line_ns"].toDouble() - 30734.007) < 0.001);
+    QVERIFY(std::abs(link["utilisation"].toDouble() - 0.3255) < 0.00005);
+    QCOMPARE(link["verdict"].toString(), QStringLiteral("ok"));
+    QCOMPARE(link["min_listed_rate_mbps"].toDouble(), 400.0);
+    QCOMPARE(link["min_lanes"].toInteger(), 2);
+    QCOMPARE(link["link_frequency_hz"].toInteger(), 400000000);
+}
+
+void TestCli::lint_data() {
+    QTest::addColumn<Changes>("changes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("codes");    // of the findings, in order
+    QTest::addColumn<QStringList>("absent");   // link keys without a value
+    const QStringList none;
+    const QStringList laneFigures{"lane_bytes", "burst_ns", "utilisation", "verdict", "min_listed_rate_mbps"};
+    // A line of 1560 PCLK at 148.5 MHz lasts 10505 ns; the example's burst
+    // and overhead take 10002.5 ns of it: 95.2 %.
+    const Changes tight{{"HSPP", "1496"}, {"DEIP", "600"}};
+
+    QTest::newRow("example: no findings") << Changes{} << none << 0 << none << none;
+    QTest::newRow("example --strict") << Changes{} << QStringList{"--strict"} << 0 << none << none;
+    QTest::newRow("1 lane: over is an error") << Changes{{"LaneIndex", "0"}} << none << 1 << QStringList{"link-over"}
+                                              << none;
+    QTest::newRow("tight is a warning") << tight << none << 0 << QStringList{"link-tight"} << none;
+    QTest::newRow("tight --strict fails") << tight << QStringList{"--strict"} << 1 << QStringList{"link-tight"}
+                                          << none;
+    QTest::newRow("an info does not fail --strict")
+        << Changes{{"Width", "1000"}} << QStringList{"--strict"} << 0 << QStringList{"size-mismatch"} << none;
+    QTest::newRow("lane index 7: no lane figures, a warning")
+        << Changes{{"LaneIndex", "7"}} << none << 0 << QStringList{"lanes-unset"} << laneFigures;
+    QTest::newRow("data rate 0: no rate figures")
+        << Changes{{"DataRateMbps", "0"}} << none << 1 << QStringList{"clock-invalid"}
+        << QStringList{"burst_ns", "overhead_ns", "utilisation", "verdict", "min_lanes", "link_frequency_hz"};
+    QTest::newRow("unlisted PCLK and rate")
+        << Changes{{"PclkMHz", "150"}, {"DataRateMbps", "900"}} << none << 0
+        << QStringList{"clock-unlisted", "clock-unlisted"} << none;
+    QTest::newRow("HSPP 0 and VSSP -1: not a frame; a 64 PCLK line that nothing fits")
+        << Changes{{"HSPP", "0"}, {"VSSP", "-1"}} << none << 1
+        << QStringList{"nonpositive", "line-mismatch"} << QStringList{"min_listed_rate_mbps", "min_lanes"};
+}
+
+// Exit status, finding codes and which link keys are present in --json.
+void TestCli::lint() {
+    QFETCH(Changes, changes);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, absent);
+    WriteExample("lint.qiv", changes);
+
+    const CliRun run = Run(QStringList{"lint", "lint.qiv", "--json"} + options);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err, QByteArray());
+    const QJsonObject doc = QJsonDocument::fromJson(run.out).object();
+    QStringList found;
+    for (const QJsonValue& f : doc["findings"].toArray()) {
+        QVERIFY(!f["message"].toString().isEmpty());
+        QVERIFY(QStringList({"error", "warning", "info"}).contains(f["severity"].toString()));
+        found << f["code"].toString();
+    }
+    QCOMPARE(found, codes);
+    const QStringList all{"pixels_per_line", "bits_per_pixel", "payload_bytes", "lane_bytes", "burst_ns",
+                          "overhead_ns", "line_ns", "utilisation", "verdict", "min_listed_rate_mbps",
+                          "min_lanes", "link_frequency_hz"};
+    QStringList present = all;
+    for (const QString& key : absent) present.removeAll(key);
+    QStringList keys = doc["link"].toObject().keys();
+    keys.sort();
+    present.sort();
+    QCOMPARE(keys, present);
+
+    // The text form exits the same way.
+    QCOMPARE(Run(QStringList{"lint", "lint.qiv"} + options).exitCode, exitCode);
+}
+
+void TestCli::lintText() {
+    WriteExample("over.qiv", {{"LaneIndex", "0"}});
+    const CliRun over = Run({"lint", "over.qiv"});
+    QCOMPARE(over.exitCode, 1);
+    const QString text = QString::fromUtf8(over.out);
+    for (const char* expected : {"over.qiv\n", "  Bytes per lane        3846\n", "  Line time             30734.007 ns\n",
+                                 "  Load                  126.4 %\n", "  Verdict               Over: needs 1200 Mbps or 2 lanes\n",
+                                 "  Link frequency        400000000 Hz\n", "Findings:\n  error [link-over] Link over: "})
+        QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
+
+    const CliRun ok = Run({"lint", QStringLiteral(ORVANE_EXAMPLE_SETTINGS)});
+    QCOMPARE(ok.exitCode, 0);
+    QVERIFY2(ok.out.contains("  Load                  32.5 %\n  Verdict               OK\n"), ok.out.constData());
+    QVERIFY(ok.out.endsWith("No findings: the timing describes a frame and the line fits the link.\n"));
+
+    // Errors of the command line and of the file.
+    QCOMPARE(Run({"lint", "missing.qiv"}).exitCode, 2);
+    QCOMPARE(Run({"lint", "bad.qiv", "--json"}).exitCode, 2);
+    QCOMPARE(Run({"lint"}).exitCode, 64);
+    QCOMPARE(Run({"lint", "over.qiv", "--colour"}).exitCode, 64);
+    QCOMPARE(Run({"lint", "over.qiv", "good.qiv"}).exitCode, 64);
+}
+
+void TestCli::exportEndpoint_data() {
+    QTest::addColumn<Changes>("changes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("errContains");
+    const QByteArray none;
+
+    QTest::newRow("example --dt") << Changes{} << QStringList{"--dt"} << 0
+                                  << QByteArray("/* 1920 x 1080 YUV4:2:2 8bit, 4 lanes at 800 Mbps */\n"
+                                                "endpoint {\n"
+                                                "\tbus-type = <4>; /* MIPI CSI-2 D-PHY */\n"
+                                                "\tdata-lanes = <1 2 3 4>;\n"
+                                                "\tlink-frequencies = /bits/ 64 <400000000>;\n"
+                                                "};\n")
+                                  << "";
+    QTest::newRow("RGB888, 2 lanes at 1500, clock not continuous")
+        << Changes{{"PixelFormat", "1"}, {"LaneIndex", "1"}, {"DataRateMbps", "1500"}, {"ContinuousClock", "0"},
+                   {"DEPP", "1920"}}
+        << QStringList{"--dt"} << 0
+        << QByteArray("/* 1920 x 1080 RGB888, 2 lanes at 1500 Mbps */\n"
+                      "endpoint {\n"
+                      "\tbus-type = <4>; /* MIPI CSI-2 D-PHY */\n"
+                      "\tdata-lanes = <1 2>;\n"
+                      "\tclock-noncontinuous;\n"
+                      "\tlink-frequencies = /bits/ 64 <750000000>;\n"
+                      "};\n")
+        << "";
+    QTest::newRow("lane index 7 names no lane count") << Changes{{"LaneIndex", "7"}} << QStringList{"--dt"} << 1
+                                                      << none << "lane index 7 names no lane count";
+    QTest::newRow("lane index -1, JSON") << Changes{{"LaneIndex", "-1"}} << QStringList{"--json"} << 1 << none
+                                         << "lane index -1";
+    QTest::newRow("data rate 0 has no link frequency") << Changes{{"DataRateMbps", "0"}} << QStringList{"--dt"} << 1
+                                                       << none << "data rate 0 Mbps";
+    QTest::newRow("usage: neither --dt nor --json") << Changes{} << QStringList{} << 64 << none
+                                                    << "missing --dt or --json";
+    QTest::newRow("usage: unknown option") << Changes{} << QStringList{"--dts"} << 64 << none << "Unknown option";
+}
+
+void TestCli::exportEndpoint() {
+    QFETCH(Changes, changes);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, errContains);
+    WriteExample("export.qiv", changes);
+
+    const CliRun run = Run(QStringList{"export", "export.qiv"} + options);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
+    if (errContains.isEmpty())
+        QCOMPARE(run.err, QByteArray());
+    else
+        QVERIFY2(run.err.contains(errContains.toUtf8()), run.err.constData());
+}
+
+void TestCli::exportJson() {
+    WriteExample("export.qiv", {});
+    const CliRun run = Run({"export", "export.qiv", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    // The pixel rate: 400 MHz x 2 x 4 lanes / 16 bits per pixel.
+    const QJsonObject expected{{"file", "export.qiv"},      {"width", 1920},
+                               {"height", 1080},            {"pixel_format", "YUV4:2:2 8bit"},
+                               {"bits_per_pixel", 16},      {"bus_type", "csi2-dphy"},
+                               {"data_lanes", QJsonArray{1, 2, 3, 4}}, {"clock_noncontinuous", false},
+                               {"data_rate_mbps", 800},     {"link_frequency_hz", 400000000},
+                               {"pixel_rate", 200000000}};
+    QCOMPARE(QJsonDocument::fromJson(run.out).object(), expected);
+    // --dt with --json is the same JSON.
+    QCOMPARE(Run({"export", "export.qiv", "--dt", "--json"}).out, run.out);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -153,10 +153,13 @@ void TestMainDialog::pageFillsTheDisplayArea() {
     QRect pageRect;
     QRect stackRect;
     QRect tabRect;
+    QSize pageTemplateSize;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         pageRect = PageOf(dlg)->geometry();
+        pageTemplateSize = tk::DluToPixels(tk::Template(IDD_SETTING_MIPI_ADV).size,
+                                           tk::BaseUnitsOf(PageOf(dlg)->font()));
         stackRect = StackRect(dlg);
         tabRect = dlg.m_tabCtrl->geometry();
     };
@@ -166,6 +169,13 @@ void TestMainDialog::pageFillsTheDisplayArea() {
     QCOMPARE(pageRect, stackRect);
     QVERIFY(tabRect.contains(pageRect));
     QVERIFY(pageRect.top() > tabRect.top());
+    // Every control of the page's template lies in the area the host gives it.
+    QVERIFY2(pageRect.width() >= pageTemplateSize.width() && pageRect.height() >= pageTemplateSize.height(),
+             qPrintable(QStringLiteral("page %1x%2 in %3x%4")
+                            .arg(pageTemplateSize.width())
+                            .arg(pageTemplateSize.height())
+                            .arg(pageRect.width())
+                            .arg(pageRect.height())));
 }
 
 void TestMainDialog::tabIndexThatNamesNoTab_data() {

@@ -135,7 +135,7 @@ void TestDialogUnits::templatesParse() {
     QCOMPARE(about.size, QSize(170, 62));
     QCOMPARE(about.pointSize, 9);
     const tk::DialogTemplate& page = tk::Template(129);
-    QCOMPARE(page.size, QSize(278, 302));
+    QCOMPARE(page.size, QSize(278, 364));
     QVERIFY(page.style.contains(QStringLiteral("child")));
     QCOMPARE(tk::Template(131).size, QSize(257, 122));
     QCOMPARE(tk::LoadString(101), QString::fromUtf8("バージョン情報 Orvane(&A)..."));

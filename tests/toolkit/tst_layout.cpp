@@ -238,7 +238,7 @@ void TestLayout::frameLineRunsThroughTheCaption() {
     std::unique_ptr<QWidget> keep;
     tk::Dialog* page = Build(129, keep);
     const auto groups = page->findChildren<tk::GroupBox*>();
-    QCOMPARE(groups.size(), 6);
+    QCOMPARE(groups.size(), 7);
     for (tk::GroupBox* group : groups) {
         const QRect frame = group->FrameRect();
         const QRect caption = group->CaptionRect();

@@ -54,6 +54,7 @@ bool IsKind(const QWidget* w, const QString& kind) {
     if (kind == QLatin1String("edit")) return qobject_cast<const tk::EditBox*>(w);
     if (kind == QLatin1String("combo")) return qobject_cast<const tk::ComboBox*>(w);
     if (kind == QLatin1String("check")) return qobject_cast<const tk::CheckBox*>(w);
+    if (kind == QLatin1String("bar")) return qobject_cast<const tk::LevelBar*>(w);
     if (kind == QLatin1String("button") || kind == QLatin1String("defbutton")) {
         auto* button = qobject_cast<const QPushButton*>(w);
         return button && button->isDefault() == (kind == QLatin1String("defbutton"));
