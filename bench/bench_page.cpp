@@ -5,12 +5,13 @@
 // press, key release) delivered to the edit box. The iterations alternate
 // typing "1" at the end of the box and erasing it with Backspace, so that the
 // text changes on every iteration and each one runs the whole notification
-// path: store the form into the record, the frame sums, CalculateFPS and the
-// three output boxes (HSPP: one recalculation; DEPP: two, since DEPP is
-// mirrored into Width). Repainting is left to the event loop, as on screen;
+// path: store the form into the record, the frame sums, CalculateFPS, the
+// three output boxes and the CSI-2 Link panel (HSPP: one recalculation; DEPP:
+// two, since DEPP is mirrored into Width). Repainting is left to the event loop, as on screen;
 // one benchmark includes it.
 #include "COrvaneApp.h"
 #include "COrvaneDlg.h"
+#include "LinkCheck.h"
 #include "QIVSettingHelper.h"
 #include "SettingMIPIAdvDlg.h"
 #include "numtext.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +66,11 @@ std::string CheckRecalculated(int editId, std::int32_t sQIVSettingInfo2::*field)
         return "the frame size boxes were not updated";
     const std::string fps = numtext::FormatFixed(CQIVSettingHelper::CalculateFPS(&info), 3);
     if (g_page->GetDlgItemText(IDC_FPS).toStdString() != fps) return "the FPS box was not updated";
+    // The panel's line time follows the typed line length.
+    const double lineNs = (std::int64_t{info.nHSIP} + info.nHSPP) * 1000.0 / info.dPclkMHz;
+    const QString lineTime = QString::fromStdString(numtext::FormatFixed(lineNs / 1000.0, 3)) + QStringLiteral(" \u00b5s");
+    auto* label = qobject_cast<QLabel*>(g_page->GetDlgItem(IDC_LINK_LINE_TIME));
+    if (!label || label->accessibleDescription() != lineTime) return "the link panel was not updated";
     return {};
 }
 
@@ -128,6 +135,13 @@ void BM_Recalculate(benchmark::State& state) {
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_Recalculate)->Unit(benchmark::kMicrosecond);
+
+// The link panel alone: read the form, check the link, show the result.
+void BM_ShowLinkCheck(benchmark::State& state) {
+    for (auto _ : state) g_page->ShowLinkCheck();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_ShowLinkCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

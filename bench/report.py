@@ -24,11 +24,13 @@ TIMED_ROWS = [
     ("synthesis", "BM_SynthesizeTiming_Sweep",
      "SynthesizeTiming, sweep of 640 modes (640x480..3840x2160, 24..120 fps, both HS/DE modes, 4 formats), per call", 100.0),
     ("synthesis", "BM_SynthesizeTiming_1080p30", "SynthesizeTiming, 1920x1080 at 30 fps, one mode", 100.0),
-    ("page", "BM_Keystroke_HSPP", "Keystroke in HSPP: store, sums, CalculateFPS, output boxes (1 recalculation)", 200e3),
-    ("page", "BM_Keystroke_DEPP", "Keystroke in DEPP: 2 recalculations and the Width mirror", 200e3),
+    ("page", "BM_Keystroke_HSPP",
+     "Keystroke in HSPP: store, sums, CalculateFPS, output boxes, CSI-2 Link panel (1 recalculation)", 100e3),
+    ("page", "BM_Keystroke_DEPP", "Keystroke in DEPP: 2 recalculations, the Width mirror and the link panel", 100e3),
     ("page", "BM_Keystroke_HSPP_Repaint", "Keystroke in HSPP and the repaint it causes (offscreen raster)", None),
     ("page", "BM_Recalculate", "Recalculate alone, no key event (output boxes keep their text)", None),
     ("page", "BM_StoreToSetting", "StoreToSetting alone", None),
+    ("page", "BM_ShowLinkCheck", "CSI-2 Link panel alone: read the form, check the link, show the result", None),
     ("file", "BM_LoadFrom", "LoadFrom, typical settings file", 50e3),
     ("file", "BM_ParseSettings", "ParseSettings alone (text already in memory)", None),
     ("file", "BM_SaveTo_Flushed", "SaveTo, with the flush to disk (atomic replace, file and folder flushed)", None),
@@ -212,7 +214,7 @@ def main(argv):
                  "on a copy of `res/QIVGenerator.qiv`. One iteration is one real key event (`QTest::keyClick`) "
                  "into the box; the iterations alternate typing `1` at the end and erasing it with Backspace, "
                  "so that the text changes every time. Before timing, one round trip checks that the record, "
-                 "the frame sums and the three output boxes follow the key. Repainting is left to the event "
+                 "the frame sums, the three output boxes and the CSI-2 Link panel's line time follow the key. Repainting is left to the event "
                  "loop, as on screen; the row with the repaint runs the event loop after every key.")
     lines.append("- Settings file: a copy of `res/QIVGenerator.qiv` in a temporary folder "
                  "(`ORVANE_BENCH_TMPDIR` or the system's). `SaveTo` always flushes the file and its folder "
