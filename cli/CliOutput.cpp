@@ -240,7 +240,11 @@ std::string FormatLintText(const std::string& file, const qiv::LinkReport& repor
         text += '\n';
     };
     const auto integer = [](std::int64_t v) { return Int64Text(v); };
-    const auto ns = [](double v) { return numtext::FormatFixed(v, 3) + " ns"; };
+    // Three decimals where they read well; the shortest form (with an
+    // exponent) for times that only absurd clocks give.
+    const auto ns = [](double v) {
+        return (v >= 1e-3 && v < 1e12 ? numtext::FormatFixed(v, 3) : numtext::FormatShortest(v)) + " ns";
+    };
     line("Pixels per line", integer(link.pixelsPerLine));
     line("Bits per pixel", integer(link.bitsPerPixel));
     line("Payload", link.payloadBytes ? integer(*link.payloadBytes) + " bytes" : "-");
