@@ -4,7 +4,7 @@
 # a file and reads the exit status. Every row checks the exit status and the
 # files on disk.
 #
-#   run_e2e.sh <orvane> [<orvane-cli>]
+#   run_e2e.sh <orvane> [<orvane-cli> [<e2e_colours>]]
 #
 # Each row runs in its own subshell, in its own folder, on a fresh copy of the
 # fixture below. Every wait is bounded; a row that fails says what it did and
@@ -13,12 +13,14 @@ set -u -o pipefail
 umask 022
 
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $0 <orvane> [<orvane-cli>]" >&2
+  echo "usage: $0 <orvane> [<orvane-cli> [<e2e_colours>]]" >&2
   exit 2
 fi
 ORVANE=$(realpath "$1")
 CLI=""
 if [ -n "${2:-}" ] && [ -x "$2" ]; then CLI=$(realpath "$2"); fi
+COLOURS="" # counts the pixels of given colours in a window
+if [ -n "${3:-}" ] && [ -x "$3" ]; then COLOURS=$(realpath "$3"); fi
 
 WAIT=${E2E_WAIT:-20} # seconds that any single wait may take
 
@@ -124,6 +126,11 @@ PAGE_TAB_ORDER=(1062 1063 1064 1203 1204 1205 1206 1207 1208 1209 1210 1211 1212
 IDC_VSSP=1203
 IDC_HSPP=1206
 IDC_EASY_TIMING_GENERATOR=1072
+IDC_LANE_COUNT=1178
+
+# The CSI-2 Link panel's load bar: green for ok, red for over.
+LOAD_OK_COLOUR=2e9d48
+LOAD_OVER_COLOUR=d12f2f
 
 APP_BIN="" # the executable a row starts; the built one unless the row copies it
 APP_CMD=() # what runs it: env, or setpriv for another user
@@ -594,6 +601,55 @@ case_save_fails() {
   expect_only "$folder" s.qiv
 }
 
+# pixels <window> <RRGGBB>: how many pixels of that colour the window shows.
+pixels() {
+  local count
+  count=$(XDG_RUNTIME_DIR="$WORK/runtime" "$COLOURS" "$1" "$2" | awk '{ print $2 }') || fail "could not read the colours of window $1"
+  echo "    window $1 shows $count pixels of #$2" >>"$CASE_TRACE"
+  echo "$count"
+}
+
+# await_bar <window> <colour that must show> <colour that must not>: the load
+# bar changes colour as the panel follows the form.
+await_bar() {
+  local deadline=$((SECONDS + WAIT)) on off
+  while :; do
+    on=$(pixels "$1" "$2")
+    off=$(pixels "$1" "$3")
+    [ "$on" -ge 50 ] && [ "$off" -eq 0 ] && return 0
+    [ $SECONDS -lt $deadline ] || fail "the load bar shows $on pixels of #$2 and $off of #$3"
+    sleep 0.1
+  done
+}
+
+# The link panel follows a pick: the fixture's line fits 4 lanes (green bar);
+# picking 1 lane with the keyboard turns it red (over), without Apply. Alt+A
+# then saves the pick, and lint finds the same verdict in the file.
+case_link_verdict() {
+  local main file="$CASE_DIR/s.qiv"
+  [ -n "$COLOURS" ] || skip "no e2e_colours to read the screen with"
+  start_app "$CASE_DIR" "$file"
+  await_window main '^Orvane$'
+  await_bar "$main" $LOAD_OK_COLOUR $LOAD_OVER_COLOUR
+  focus "$main"
+  tab_to $IDC_LANE_COUNT
+  keys Up Up Up
+  await_bar "$main" $LOAD_OVER_COLOUR $LOAD_OK_COLOUR
+  expect_same "$file"
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$file" LaneIndex=0
+  if [ -n "$CLI" ]; then
+    local lint status
+    lint=$("$CLI" lint "$file" --json)
+    status=$?
+    [ $status = 1 ] || fail "orvane-cli lint exited with $status, expected 1 (an error finding)"
+    echo "$lint" | grep -q '"verdict": "over"' || fail "lint does not say over: $lint"
+    echo "$lint" | grep -q '"code": "link-over"' || fail "lint has no link-over finding: $lint"
+  fi
+}
+
 # --- the table ------------------------------------------------------------------
 
 PASSED=0
@@ -674,6 +730,7 @@ run_row save-set-restore-set          case_save_restore
 run_row save-fails-folder-cancel      case_save_fails folder cancel
 run_row save-fails-folder-retry       case_save_fails folder retry
 run_row save-fails-read-only-cancel   case_save_fails read-only cancel
+run_row link-verdict-follows-lanes    case_link_verdict
 
 summary="$PASSED passed, $FAILED failed"
 [ "$SKIPPED" -gt 0 ] && summary+=", $SKIPPED skipped"
