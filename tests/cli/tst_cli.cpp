@@ -327,7 +327,8 @@ void TestCli::help() {
     const QString out = QString::fromUtf8(run.out);
     for (const char* expected :
          {"orvane-cli synth --width W", "orvane-cli synth --batch", "orvane-cli show FILE", "orvane-cli check FILE",
-          "orvane-cli generate FILE", "--format FMT", "Exit status:", "  0   success", "  1   the synthesis refused",
+          "orvane-cli generate FILE", "orvane-cli lint FILE [--json] [--strict]",
+          "orvane-cli export FILE --dt", "--strict", "--dt", "--format FMT", "Exit status:", "  0   success", "  1   the synthesis refused",
           "  2   the settings file could not be loaded", "  3   the settings file could not be saved",
           "  64  usage error", "  65  synth --batch", "  74  standard input or output"})
         QVERIFY2(out.contains(QLatin1String(expected)), expected);

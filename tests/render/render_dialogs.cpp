@@ -5,7 +5,8 @@
 // writes each window with a caption bar drawn in the application font
 // (*-window.png; on a desktop the window manager draws the caption with its
 // own font, but the same fonts must hold the glyphs) and the main dialog's
-// context menu with its About entry (menu.png).
+// context menu with its About entry (menu.png), and the settings page's CSI-2
+// Link panel as loaded (link.png) and with one lane picked (link-over.png).
 #include "CAboutDlg.h"
 #include "COrvaneApp.h"
 #include "COrvaneDlg.h"
@@ -17,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -69,8 +71,9 @@ public:
         WithCaption(dialog).save(QDir(m_folder).filePath(name + "-window.png"));
         if (dialog.TemplateId() == IDD_ORVANE_DIALOG) {
             GrabContextMenu(dialog, QDir(m_folder).filePath("menu.png"));
-            // The generator and the About box open from the main dialog.
             auto* page = dialog.findChild<SettingMIPIAdvDlg*>();
+            if (page) GrabLinkPanel(*page);
+            // The generator and the About box open from the main dialog.
             if (page) page->OnBnClickedEasyTimingGenerator();
             dialog.OnSysCommand(IDM_ABOUTBOX, 0);
         }
@@ -81,6 +84,25 @@ public:
     }
 
 private:
+    // The "CSI-2 Link" frame with a margin, as loaded and after an operator's
+    // pick of one lane (which the page shows without storing it).
+    void GrabLinkPanel(SettingMIPIAdvDlg& page) {
+        QWidget* panel = nullptr;
+        for (auto* group : page.findChildren<QGroupBox*>())
+            if (group->title() == QLatin1String("CSI-2 Link")) panel = group;
+        if (!panel) return;
+        const QRect area = panel->geometry().adjusted(-6, -4, 6, 6);
+        page.grab(area).save(QDir(m_folder).filePath("link.png"));
+        tk::ComboBox* lanes = page.Combo(IDC_LANE_COUNT);
+        const int before = lanes->GetCurSel();
+        lanes->SetCurSel(0);
+        emit lanes->picked(0);
+        QApplication::processEvents();
+        page.grab(area).save(QDir(m_folder).filePath("link-over.png"));
+        lanes->SetCurSel(before);
+        emit lanes->picked(before);
+    }
+
     static QString NameOf(int id) {
         switch (id) {
         case IDD_ORVANE_DIALOG: return "main";
