@@ -9,7 +9,6 @@
 // three output boxes (HSPP: one recalculation; DEPP: two, since DEPP is
 // mirrored into Width). Repainting is left to the event loop, as on screen;
 // one benchmark includes it.
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "QIVSettingHelper.h"
 #include "SettingMIPIAdvDlg.h"
@@ -145,14 +144,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_page: cannot copy %s\n", ORVANE_EXAMPLE_SETTINGS);
         return 1;
     }
-    theApp.m_strSettingPath = QFile::encodeName(copy).toStdString();
-    theApp.m_strDefaultPath = theApp.m_strSettingPath;
+    const std::string settingPath = QFile::encodeName(copy).toStdString();
 
     BenchServices services;
     tk::SetServices(&services);
     int status = 0;
     {
-        auto dialog = std::make_unique<COrvaneDlg>();
+        auto dialog = std::make_unique<COrvaneDlg>(settingPath, settingPath);
         if (!dialog->LoadWarning().isEmpty()) {
             std::fprintf(stderr, "bench_page: %s\n", qPrintable(dialog->LoadWarning()));
             return 1;

@@ -7,7 +7,6 @@
 // The tests run as root in CI, where permission bits stop no write: failed
 // saves use a folder that is gone, a target that is a folder and a parent that
 // is a regular file.
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "PageTestSupport.h"
 
@@ -73,16 +72,27 @@ QStringList PageView(const tk::Dialog& page) {
 
 using Script = std::function<void(COrvaneDlg&, SettingMIPIAdvDlg&)>;
 
+// The files the main dialog starts on: the start-up file and its fallback
+// (the file itself unless given).
+struct StartFiles {
+    std::string setting;
+    std::string fallback;
+};
+
+StartFiles StartOn(const QString& path, const QString& fallback = {}) {
+    return {QFile::encodeName(path).toStdString(), QFile::encodeName(fallback.isEmpty() ? path : fallback).toStdString()};
+}
+
 // Runs the main dialog on the start-up file with `script` as the operator;
 // returns the end code of the run.
-int RunMainDialog(ScriptedServices& services, const Script& script) {
+int RunMainDialog(const StartFiles& start, ScriptedServices& services, const Script& script) {
     services.modalScripts[IDD_ORVANE_DIALOG] = [&script](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         auto* page = qobject_cast<SettingMIPIAdvDlg*>(dlg.m_pPages[0]);
         QVERIFY(page);
         script(dlg, *page);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(start.setting, start.fallback);
     return dlg.DoModal();
 }
 
@@ -115,8 +125,6 @@ private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
     // Writes a settings file from the constructor's values changed by `edit`.
     QString WriteSettings(const QString& name, const std::function<void(sQIVSettingInfo2&)>& edit = {});
-    // The file the main dialog starts on (and falls back to).
-    void StartOn(const QString& path, const QString& fallback = {});
 };
 
 void TestSettingCommands::init() {
@@ -130,11 +138,6 @@ QString TestSettingCommands::WriteSettings(const QString& name, const std::funct
     const QString path = Path(name);
     if (!WriteFile(path, Formatted(object))) qWarning("cannot write %s", qPrintable(path));
     return path;
-}
-
-void TestSettingCommands::StartOn(const QString& path, const QString& fallback) {
-    theApp.m_strSettingPath = QFile::encodeName(path).toStdString();
-    theApp.m_strDefaultPath = QFile::encodeName(fallback.isEmpty() ? path : fallback).toStdString();
 }
 
 void TestSettingCommands::applyWritesTheStartupFileAndEnds_data() {
@@ -151,10 +154,10 @@ void TestSettingCommands::applyWritesTheStartupFileAndEnds() {
         r.nActiveWidth = 1920;
         r.nTabIndex = 2;
     });
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
     sQIVSettingInfo2 shown{};
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         if (!hspp.isEmpty()) Type(page, IDC_HSPP, hspp);
         Click(dlg, IDC_APPLY);
         shown = *dlg.m_pSetting;
@@ -186,9 +189,9 @@ void TestSettingCommands::enterAndEscapeInThePage() {
     QFETCH(int, code);
     const QString start = WriteSettings("start.qiv");
     const QByteArray before = ReadAll(start);
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
-    const int ended = RunMainDialog(services, [&](COrvaneDlg&, SettingMIPIAdvDlg& page) {
+    const int ended = RunMainDialog(startFiles, services, [&](COrvaneDlg&, SettingMIPIAdvDlg& page) {
         Type(page, IDC_VSSP, QStringLiteral("46"));
         QTest::keyClick(page.GetDlgItem(IDC_VSSP), Qt::Key(key),
                         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -225,11 +228,11 @@ void TestSettingCommands::applyFailureKeepsTheDialogOpen() {
         QVERIFY(WriteFile(Path("plain"), "not a folder\n"));
         target = Path("plain/start.qiv");
     }
-    StartOn(target, fallback);
+    const StartFiles startFiles = StartOn(target, fallback);
     const QByteArray fallbackBytes = ReadAll(fallback);
     ScriptedServices services;
     bool stayedOpen = false;
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         if (failure == QLatin1String("folder gone")) QVERIFY(QDir(Path("sub")).removeRecursively());
         Type(page, IDC_HSPP, QStringLiteral("4501"));
         Click(dlg, IDC_APPLY);
@@ -266,11 +269,11 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
     QFETCH(QString, name);
     const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
     const QByteArray startBytes = ReadAll(start);
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
     services.saveAnswer = Path(name);
     int resultAfterSave = -1;
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Type(page, IDC_HSPP, QStringLiteral("4501"));
         page.Combo(IDC_BYTE_SWAP)->SetCurSel(3);
         Click(dlg, IDC_SAVE_SET);
@@ -294,11 +297,11 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
 
 void TestSettingCommands::saveSetCancelledWritesNothing() {
     const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     const QStringList files = FilesIn(m_dir->path());
     ScriptedServices services;
     sQIVSettingInfo2 record{};
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         page.Combo(IDC_BYTE_SWAP)->SetCurSel(3);
         QCOMPARE(dlg.m_pSetting->nByteSwap, 0);
         Click(dlg, IDC_SAVE_SET);
@@ -323,12 +326,12 @@ void TestSettingCommands::saveSetFailure() {
     QFETCH(QString, target);
     const QString start = WriteSettings("start.qiv");
     QVERIFY(QDir().mkpath(Path("folder.qiv")));
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     const QStringList files = FilesIn(m_dir->path());
     ScriptedServices services;
     services.saveAnswer = Path(target);
     bool stayedOpen = false;
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg&) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg&) {
         Click(dlg, IDC_SAVE_SET);
         stayedOpen = dlg.isVisible() && dlg.result() == 0;
     });
@@ -355,12 +358,12 @@ void TestSettingCommands::restoreSetOfABadFile() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     if (!content.isEmpty()) QVERIFY(WriteFile(Path(name), content));
-    StartOn(WriteSettings("start.qiv"));
+    const StartFiles startFiles = StartOn(WriteSettings("start.qiv"));
     ScriptedServices services;
     services.openAnswer = Path(name);
     QStringList viewBefore, viewAfter;
     QByteArray recordBefore, recordAfter;
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Type(page, IDC_HSPP, QStringLiteral("3000"));
         page.Combo(IDC_PIXEL_FORMAT)->SetCurSel(6);
         viewBefore = PageView(page);
@@ -403,13 +406,13 @@ void TestSettingCommands::restoreSetThenCancelOrApply() {
         r.nExtSyncMode = 0x7FF;
         r.nFrameWidth = 1;
     });
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
     services.openAnswer = other;
     sQIVSettingInfo2 restored{};
     QByteArray freshStore;
     QStringList view;
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Click(dlg, IDC_RESTORE_SET);
         restored = *dlg.m_pSetting;
         view = PageView(page);
@@ -446,7 +449,7 @@ void TestSettingCommands::restoreSetThenCancelOrApply() {
 // the file back.
 void TestSettingCommands::realFileDialogs() {
     const QString start = WriteSettings("start.qiv");
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     const QString previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     ScriptedServices services;
@@ -481,7 +484,7 @@ void TestSettingCommands::realFileDialogs() {
         });
     };
     sQIVSettingInfo2 saved{};
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Type(page, IDC_HSPP, QStringLiteral("4321"));
         typeIntoFileDialog(QStringLiteral("typed"), &typedSave);
         Click(dlg, IDC_SAVE_SET);

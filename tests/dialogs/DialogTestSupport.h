@@ -1,14 +1,13 @@
 // Helpers of the dialog tests:
 //
 //  - SettingsFile writes a settings file into a temporary folder with the
-//    library and points the application's paths at it, as start-up does;
+//    library; `local` is its path as start-up hands it to the main dialog;
 //  - Script answers message boxes and file dialogs and decides, per template,
 //    what a modal run does: run a function on the shown dialog, or the real
 //    QDialog::exec (with a watchdog, so that a test that fails to end the run
 //    cannot hang the suite).
 #pragma once
 
-#include "COrvaneApp.h"
 #include "QIVSettingHelper.h"
 #include "tk_dialog.h"
 #include "tk_services.h"
@@ -36,15 +35,8 @@ public:
         path = m_dir.filePath(QStringLiteral("settings.qiv"));
         CQIVSettingHelper setting;
         if (edit) edit(setting);
-        m_bWritten = setting.SaveTo(QFile::encodeName(path).constData()) == 0;
-        m_savedPath = theApp.m_strSettingPath;
-        m_savedDefault = theApp.m_strDefaultPath;
-        theApp.m_strSettingPath = QFile::encodeName(path).toStdString();
-        theApp.m_strDefaultPath = theApp.m_strSettingPath;
-    }
-    ~SettingsFile() {
-        theApp.m_strSettingPath = m_savedPath;
-        theApp.m_strDefaultPath = m_savedDefault;
+        local = QFile::encodeName(path).toStdString();
+        m_bWritten = setting.SaveTo(local.c_str()) == 0;
     }
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
@@ -57,12 +49,11 @@ public:
     QString Folder() const { return m_dir.path(); }
 
     QString path;
+    std::string local;
 
 private:
     QTemporaryDir m_dir;
     bool m_bWritten = false;
-    std::string m_savedPath;
-    std::string m_savedDefault;
 };
 
 class Script : public tk::Services {

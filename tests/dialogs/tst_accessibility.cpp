@@ -77,7 +77,7 @@ private slots:
                                                    checked = true;
                                                },
                                                false, tk::IDCANCEL});
-        COrvaneDlg dlg;
+        COrvaneDlg dlg(file.local, file.local);
         dlg.DoModal();
         QVERIFY(checked);
     }

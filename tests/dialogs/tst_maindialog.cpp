@@ -109,7 +109,7 @@ private slots:
 void TestMainDialog::construction() {
     SettingsFile file([](sQIVSettingInfo2& r) { r.nVSSP = 47; });
     QVERIFY(file.Written());
-    auto dlg = std::make_unique<COrvaneDlg>();
+    auto dlg = std::make_unique<COrvaneDlg>(file.local, file.local);
     QVERIFY(dlg->m_pSetting);
     QCOMPARE(dlg->m_pSetting->nVSSP, 47);
     QVERIFY(dlg->LoadWarning().isEmpty());
@@ -141,7 +141,7 @@ void TestMainDialog::tabHost() {
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Orvane"));
         QVERIFY(!dlg.windowIcon().isNull());
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
     QVERIFY(ran);
     QCOMPARE(script.modalTemplates, QList<int>{IDD_ORVANE_DIALOG});
@@ -160,7 +160,7 @@ void TestMainDialog::pageFillsTheDisplayArea() {
         stackRect = StackRect(dlg);
         tabRect = dlg.m_tabCtrl->geometry();
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QVERIFY(!stackRect.isEmpty());
     QCOMPARE(pageRect, stackRect);
@@ -188,7 +188,7 @@ void TestMainDialog::tabIndexThatNamesNoTab() {
         selected = dlg.m_tabCtrl->GetCurSel();
         visible = PageOf(dlg)->isVisible();
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(selected, 0);
     QVERIFY(visible);
@@ -212,7 +212,7 @@ void TestMainDialog::escapeInThePageCancels() {
     script.runs[IDD_ORVANE_DIALOG].before = [controlId](tk::Dialog& d) {
         PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), controlId, Qt::Key_Escape);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
     QCOMPARE(file.Bytes(), before);
     QVERIFY(script.messages.isEmpty());
@@ -234,7 +234,7 @@ void TestMainDialog::enterInThePageApplies() {
         PageOf(dlg)->SetDlgItemInt(IDC_HSPP, 4400);
         PressInPageOnceRunning(dlg, controlId, Qt::Key_Return);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDOK);
     QVERIFY(script.messages.isEmpty());
     // Apply stored the form, set the tab index and saved the record.
@@ -247,14 +247,13 @@ void TestMainDialog::enterInThePageApplies() {
 // stays open (Escape ends it afterwards).
 void TestMainDialog::enterWhenTheSaveFails() {
     SettingsFile file;
-    const std::string goodPath = theApp.m_strSettingPath;
     Script script;
     int messagesWhenEscaped = -1;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         // A folder that is a file: no one, root included, can write there.
-        theApp.m_strSettingPath = QFile::encodeName(file.path + QStringLiteral("/inside.qiv")).toStdString();
+        dlg.m_strSettingPath = QFile::encodeName(file.path + QStringLiteral("/inside.qiv")).toStdString();
         PressInPageOnceRunning(dlg, IDC_HSPP, Qt::Key_Return);
         QPointer<COrvaneDlg> guard(&dlg);
         QTimer::singleShot(50, &dlg, [&, guard] {
@@ -263,9 +262,8 @@ void TestMainDialog::enterWhenTheSaveFails() {
             QTest::keyClick(PageOf(*guard)->GetDlgItem(IDC_HSPP), Qt::Key_Escape);
         });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     const int code = dlg.DoModal();
-    theApp.m_strSettingPath = goodPath;
     QCOMPARE(code, tk::IDCANCEL);
     QCOMPARE(messagesWhenEscaped, 1);
     QCOMPARE(script.messages.size(), 1);
@@ -293,7 +291,7 @@ void TestMainDialog::aboutCommandMask() {
     script.runs[IDD_ORVANE_DIALOG].before = [command](tk::Dialog& d) {
         static_cast<COrvaneDlg&>(d).OnSysCommand(command, 0);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     const QList<int> expected =
         opensAbout ? QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX} : QList<int>{IDD_ORVANE_DIALOG};
@@ -318,7 +316,7 @@ void TestMainDialog::aboutBox() {
             if (!label->text().isEmpty()) texts << label->text();
         }
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(caption, QString::fromUtf8("バージョン情報 Orvane"));
     QVERIFY(texts.contains(QStringLiteral("Orvane, Version 1.0")));
@@ -338,7 +336,7 @@ void TestMainDialog::aboutBoxEndsWithOk() {
             if (guard) QTest::keyClick(guard->GetDlgItem(tk::IDOK), Qt::Key_Space);
         });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
     QCOMPARE(script.modalTemplates, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
 }
@@ -361,7 +359,7 @@ void TestMainDialog::contextMenuCarriesAbout() {
             QTest::keyClick(&menu, Qt::Key_Return);
         });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(entries, (QStringList{QStringLiteral("<separator>"), QString::fromUtf8("バージョン情報 Orvane(&A)...")}));
     QCOMPARE(entries.last(), tk::LoadString(IDS_ABOUTBOX));
@@ -378,7 +376,7 @@ void TestMainDialog::contextMenuOverThePage() {
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         WithContextMenu(PageOf(static_cast<COrvaneDlg&>(d)), [&](QMenu& menu) { entries = menu.actions().size(); });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(entries, 2);
 }
@@ -390,7 +388,7 @@ void TestMainDialog::destruction() {
     script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) {
         PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), IDC_VSSP, Qt::Key_Escape);
     };
-    auto* dlg = new COrvaneDlg;
+    auto* dlg = new COrvaneDlg(file.local, file.local);
     QCOMPARE(dlg->DoModal(), tk::IDCANCEL);
     QPointer<TabDialog> page = dlg->m_pPages[0];
     QPointer<tk::TabControl> tabs = dlg->m_tabCtrl;

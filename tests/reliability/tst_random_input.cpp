@@ -8,7 +8,6 @@
 // frame sums recomputed, and the output boxes show the record's frame size
 // and frame rate. ORVANE_SEED replays a run; ORVANE_RANDOM_EVENTS sets the
 // number of events (default 5000).
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
@@ -166,8 +165,7 @@ void TestRandomInput::randomOperatorKeepsRecordEqualToForm() {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    theApp.m_strSettingPath = QFile::encodeName(path).toStdString();
-    theApp.m_strDefaultPath = theApp.m_strSettingPath;
+    const std::string localPath = QFile::encodeName(path).toStdString();
 
     // Pasting goes through the clipboard when the platform has one.
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -302,7 +300,7 @@ void TestRandomInput::randomOperatorKeepsRecordEqualToForm() {
     };
 
     {
-        COrvaneDlg dialog;
+        COrvaneDlg dialog(localPath, localPath);
         QVERIFY2(dialog.LoadWarning().isEmpty(), qPrintable(dialog.LoadWarning()));
         QCOMPARE(dialog.DoModal(), tk::IDCANCEL);
     }

@@ -7,7 +7,6 @@
 // own font, but the same fonts must hold the glyphs) and the main dialog's
 // context menu with its About entry (menu.png).
 #include "CAboutDlg.h"
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
@@ -98,13 +97,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
-    theApp.m_strSettingPath = argc > 2 ? argv[2] : "";
-    theApp.m_strDefaultPath = theApp.m_strSettingPath;
+    const std::string settingPath = argc > 2 ? argv[2] : "";
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
     GrabbingServices services(folder);
     tk::SetServices(&services);
     {
-        COrvaneDlg dlg;
+        COrvaneDlg dlg(settingPath, settingPath);
         dlg.DoModal();
     }
     tk::SetServices(nullptr);
