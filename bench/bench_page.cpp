@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
     const std::string settingPath = QFile::encodeName(copy).toStdString();
 
     BenchServices services;
-    tk::SetServices(&services);
     int status = 0;
     {
+        tk::ScopedServices installed(services);
         auto dialog = std::make_unique<COrvaneDlg>(settingPath, settingPath);
         if (!dialog->LoadWarning().isEmpty()) {
             std::fprintf(stderr, "bench_page: %s\n", qPrintable(dialog->LoadWarning()));
@@ -165,7 +165,6 @@ int main(int argc, char** argv) {
         }
         g_page = nullptr;
     }
-    tk::SetServices(nullptr);
     benchmark::Shutdown();
     if (!services.m_strMessages.isEmpty()) {
         std::fprintf(stderr, "bench_page: unexpected message: %s", qPrintable(services.m_strMessages));

@@ -9,6 +9,8 @@
 // is a regular file.
 #include "COrvaneDlg.h"
 #include "PageTestSupport.h"
+#include "ScriptedServices.h"
+#include "TestFiles.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,24 +24,9 @@
 
 #include <memory>
 
-using namespace pagetest;
+using namespace testsupport;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray Formatted(const sQIVSettingInfo2& record) {
-    return QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(record));
-}
 
 // The settings a file holds, read by the library; constructor values when it
 // does not load.
@@ -50,24 +37,10 @@ CQIVSettingHelper Load(const QString& path) {
     return object;
 }
 
-QStringList FilesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 void Click(tk::Dialog& dialog, int id) {
     auto* button = qobject_cast<QPushButton*>(dialog.GetDlgItem(id));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QStringList PageView(const tk::Dialog& page) {
-    QStringList view;
-    for (int id : {IDC_ACTIVE_WIDTH, IDC_ACTIVE_HEIGHT, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSIP, IDC_HSPP, IDC_HSPR,
-                   IDC_DESP, IDC_DEPP, IDC_DEPR, IDC_DEIP, IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS})
-        view << Text(page, id);
-    for (int id : {IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_DATA_RATE, IDC_LANE_COUNT, IDC_BYTE_SWAP, IDC_SYNC_MODE})
-        view << Selected(page, id);
-    return view;
 }
 
 using Script = std::function<void(COrvaneDlg&, SettingMIPIAdvDlg&)>;
@@ -86,7 +59,7 @@ StartFiles StartOn(const QString& path, const QString& fallback = {}) {
 // Runs the main dialog on the start-up file with `script` as the operator;
 // returns the end code of the run.
 int RunMainDialog(const StartFiles& start, ScriptedServices& services, const Script& script) {
-    services.modalScripts[IDD_ORVANE_DIALOG] = [&script](tk::Dialog& d) {
+    services.runs[IDD_ORVANE_DIALOG].before = [&script](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         auto* page = qobject_cast<SettingMIPIAdvDlg*>(dlg.m_pPages[0]);
         QVERIFY(page);
@@ -252,7 +225,7 @@ void TestSettingCommands::applyFailureKeepsTheDialogOpen() {
     if (failure == QLatin1String("folder gone"))
         QVERIFY(!QFileInfo::exists(Path("sub")));
     else if (failure == QLatin1String("target is a folder"))
-        QVERIFY(FilesIn(target).isEmpty());
+        QVERIFY(FolderEntries(target).isEmpty());
     else
         QCOMPARE(ReadAll(Path("plain")), QByteArray("not a folder\n"));
 }
@@ -287,7 +260,7 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
     QCOMPARE(services.saveRequests[0].defaultSuffix, QStringLiteral("qiv"));
     QVERIFY(!services.saveRequests[0].title.isEmpty());
 
-    QCOMPARE(FilesIn(m_dir->path()), (QStringList{name, "start.qiv"}));
+    QCOMPARE(FolderEntries(m_dir->path()), (QStringList{name, "start.qiv"}));
     const CQIVSettingHelper saved = Load(Path(name));
     QCOMPARE(saved.nHSPP, 4501);
     QCOMPARE(saved.nByteSwap, 3);
@@ -298,7 +271,7 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
 void TestSettingCommands::saveSetCancelledWritesNothing() {
     const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
     const StartFiles startFiles = StartOn(start);
-    const QStringList files = FilesIn(m_dir->path());
+    const QStringList files = FolderEntries(m_dir->path());
     ScriptedServices services;
     sQIVSettingInfo2 record{};
     RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
@@ -308,7 +281,7 @@ void TestSettingCommands::saveSetCancelledWritesNothing() {
         record = *dlg.m_pSetting;
     });
     QCOMPARE(services.saveRequests.size(), 1);
-    QCOMPARE(FilesIn(m_dir->path()), files);
+    QCOMPARE(FolderEntries(m_dir->path()), files);
     // The store before the file dialog stands.
     QCOMPARE(record.nByteSwap, 3);
     QCOMPARE(record.nTabIndex, 0);
@@ -327,7 +300,7 @@ void TestSettingCommands::saveSetFailure() {
     const QString start = WriteSettings("start.qiv");
     QVERIFY(QDir().mkpath(Path("folder.qiv")));
     const StartFiles startFiles = StartOn(start);
-    const QStringList files = FilesIn(m_dir->path());
+    const QStringList files = FolderEntries(m_dir->path());
     ScriptedServices services;
     services.saveAnswer = Path(target);
     bool stayedOpen = false;
@@ -340,8 +313,8 @@ void TestSettingCommands::saveSetFailure() {
     QVERIFY2(services.messages[0].text.startsWith(QStringLiteral("Error: Setting File Save Failed\n")),
              qPrintable(services.messages[0].text));
     QVERIFY(services.messages[0].text.section(QLatin1Char('\n'), 1).trimmed().size() > 0);
-    QCOMPARE(FilesIn(m_dir->path()), files);
-    QVERIFY(FilesIn(Path("folder.qiv")).isEmpty());
+    QCOMPARE(FolderEntries(m_dir->path()), files);
+    QVERIFY(FolderEntries(Path("folder.qiv")).isEmpty());
 }
 
 void TestSettingCommands::restoreSetOfABadFile_data() {

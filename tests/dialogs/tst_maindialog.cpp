@@ -3,7 +3,8 @@
 // modal run, the About command and its context-menu entry, destruction.
 #include "CAboutDlg.h"
 #include "COrvaneDlg.h"
-#include "DialogTestSupport.h"
+#include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
 #include "tk_template.h"
@@ -18,8 +19,8 @@
 
 #include <memory>
 
-using dialogtest::Script;
-using dialogtest::SettingsFile;
+using testsupport::ScriptedServices;
+using testsupport::SettingsFile;
 
 namespace {
 
@@ -119,8 +120,9 @@ void TestMainDialog::construction() {
 
 void TestMainDialog::tabHost() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     bool ran = false;
+    script.runs[IDD_ORVANE_DIALOG].code = tk::IDCANCEL;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         ran = true;
@@ -144,12 +146,12 @@ void TestMainDialog::tabHost() {
     COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
     QVERIFY(ran);
-    QCOMPARE(script.modalTemplates, QList<int>{IDD_ORVANE_DIALOG});
+    QCOMPARE(script.modalRuns, QList<int>{IDD_ORVANE_DIALOG});
 }
 
 void TestMainDialog::pageFillsTheDisplayArea() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     QRect pageRect;
     QRect stackRect;
     QRect tabRect;
@@ -179,7 +181,7 @@ void TestMainDialog::tabIndexThatNamesNoTab_data() {
 void TestMainDialog::tabIndexThatNamesNoTab() {
     QFETCH(int, tabIndex);
     SettingsFile file([tabIndex](sQIVSettingInfo2& r) { r.nTabIndex = tabIndex; });
-    Script script;
+    ScriptedServices script;
     int selected = -2;
     bool visible = false;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
@@ -207,7 +209,7 @@ void TestMainDialog::escapeInThePageCancels() {
     QFETCH(int, controlId);
     SettingsFile file;
     const QByteArray before = file.Bytes();
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [controlId](tk::Dialog& d) {
         PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), controlId, Qt::Key_Escape);
@@ -227,7 +229,7 @@ void TestMainDialog::enterInThePageApplies_data() {
 void TestMainDialog::enterInThePageApplies() {
     QFETCH(int, controlId);
     SettingsFile file([](sQIVSettingInfo2& r) { r.nTabIndex = 5; });
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [controlId](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
@@ -247,7 +249,7 @@ void TestMainDialog::enterInThePageApplies() {
 // stays open (Escape ends it afterwards).
 void TestMainDialog::enterWhenTheSaveFails() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     int messagesWhenEscaped = -1;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
@@ -287,7 +289,7 @@ void TestMainDialog::aboutCommandMask() {
     QFETCH(unsigned, command);
     QFETCH(bool, opensAbout);
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].before = [command](tk::Dialog& d) {
         static_cast<COrvaneDlg&>(d).OnSysCommand(command, 0);
     };
@@ -295,12 +297,12 @@ void TestMainDialog::aboutCommandMask() {
     dlg.DoModal();
     const QList<int> expected =
         opensAbout ? QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX} : QList<int>{IDD_ORVANE_DIALOG};
-    QCOMPARE(script.modalTemplates, expected);
+    QCOMPARE(script.modalRuns, expected);
 }
 
 void TestMainDialog::aboutBox() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     QString caption;
     QStringList texts;
     bool icon = false;
@@ -327,7 +329,8 @@ void TestMainDialog::aboutBox() {
 
 void TestMainDialog::aboutBoxEndsWithOk() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
+    script.runs[IDD_ORVANE_DIALOG].code = tk::IDCANCEL;
     script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) { d.OnSysCommand(IDM_ABOUTBOX, 0); };
     script.runs[IDD_ABOUTBOX].exec = true;
     script.runs[IDD_ABOUTBOX].before = [](tk::Dialog& about) {
@@ -338,12 +341,12 @@ void TestMainDialog::aboutBoxEndsWithOk() {
     };
     COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
-    QCOMPARE(script.modalTemplates, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
+    QCOMPARE(script.modalRuns, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
 }
 
 void TestMainDialog::contextMenuCarriesAbout() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     QStringList entries;
     int missing = -1;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
@@ -364,14 +367,14 @@ void TestMainDialog::contextMenuCarriesAbout() {
     QCOMPARE(entries, (QStringList{QStringLiteral("<separator>"), QString::fromUtf8("バージョン情報 Orvane(&A)...")}));
     QCOMPARE(entries.last(), tk::LoadString(IDS_ABOUTBOX));
     QCOMPARE(missing, 0);
-    QCOMPARE(script.modalTemplates, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
+    QCOMPARE(script.modalRuns, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
 }
 
 // A right click on the page's background (not on one of its controls) opens
 // the dialog's menu too.
 void TestMainDialog::contextMenuOverThePage() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     int entries = 0;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         WithContextMenu(PageOf(static_cast<COrvaneDlg&>(d)), [&](QMenu& menu) { entries = menu.actions().size(); });
@@ -383,7 +386,7 @@ void TestMainDialog::contextMenuOverThePage() {
 
 void TestMainDialog::destruction() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) {
         PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), IDC_VSSP, Qt::Key_Escape);

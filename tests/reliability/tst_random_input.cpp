@@ -67,10 +67,7 @@ QString Difference(const sQIVSettingInfo2& actual, const sQIVSettingInfo2& expec
 // inputs and OK or Cancel.
 class RandomOperatorServices : public tk::QtServices {
 public:
-    explicit RandomOperatorServices(std::mt19937_64& random) : m_random(random) {
-        m_pPrevious = tk::SetServices(this);
-    }
-    ~RandomOperatorServices() override { tk::SetServices(m_pPrevious); }
+    explicit RandomOperatorServices(std::mt19937_64& random) : m_random(random) {}
     RandomOperatorServices(const RandomOperatorServices&) = delete;
     RandomOperatorServices& operator=(const RandomOperatorServices&) = delete;
 
@@ -137,7 +134,7 @@ private:
     }
 
     std::mt19937_64& m_random;
-    tk::Services* m_pPrevious = nullptr;
+    tk::ScopedServices m_installed{*this};
 };
 
 }  // namespace

@@ -100,11 +100,10 @@ int main(int argc, char** argv) {
     const std::string settingPath = argc > 2 ? argv[2] : "";
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
     GrabbingServices services(folder);
-    tk::SetServices(&services);
     {
+        tk::ScopedServices installed(services);
         COrvaneDlg dlg(settingPath, settingPath);
         dlg.DoModal();
     }
-    tk::SetServices(nullptr);
     return 0;
 }
