@@ -41,7 +41,7 @@ bool COrvaneApp::InitInstance() {
 
     SetRegistryKey(QStringLiteral("Halvert"));
 
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(m_strSettingPath, m_strDefaultPath);
     if (!dlg.LoadWarning().isEmpty()) {
         tk::services().MessageBox(
             nullptr,

@@ -9,7 +9,6 @@
 // three output boxes and the CSI-2 Link panel (HSPP: one recalculation; DEPP:
 // two, since DEPP is mirrored into Width). Repainting is left to the event loop, as on screen;
 // one benchmark includes it.
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "LinkCheck.h"
 #include "QIVSettingHelper.h"
@@ -159,14 +158,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_page: cannot copy %s\n", ORVANE_EXAMPLE_SETTINGS);
         return 1;
     }
-    theApp.m_strSettingPath = QFile::encodeName(copy).toStdString();
-    theApp.m_strDefaultPath = theApp.m_strSettingPath;
+    const std::string settingPath = QFile::encodeName(copy).toStdString();
 
     BenchServices services;
-    tk::SetServices(&services);
     int status = 0;
     {
-        auto dialog = std::make_unique<COrvaneDlg>();
+        tk::ScopedServices installed(services);
+        auto dialog = std::make_unique<COrvaneDlg>(settingPath, settingPath);
         if (!dialog->LoadWarning().isEmpty()) {
             std::fprintf(stderr, "bench_page: %s\n", qPrintable(dialog->LoadWarning()));
             return 1;
@@ -181,7 +179,6 @@ int main(int argc, char** argv) {
         }
         g_page = nullptr;
     }
-    tk::SetServices(nullptr);
     benchmark::Shutdown();
     if (!services.m_strMessages.isEmpty()) {
         std::fprintf(stderr, "bench_page: unexpected message: %s", qPrintable(services.m_strMessages));

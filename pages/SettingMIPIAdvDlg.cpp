@@ -1,6 +1,5 @@
 #include "SettingMIPIAdvDlg.h"
 
-#include "COrvaneApp.h"
 #include "LinkCheck.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
@@ -186,10 +185,9 @@ int SettingMIPIAdvDlg::LoadVideoTiming() {
 int SettingMIPIAdvDlg::LoadPclkList(bool selectOnly) {
     tk::ComboBox* list = Combo(IDC_PARALLEL_PCLK);
     if (!selectOnly) {
-        const std::string& path = theApp.m_strSettingPath;
         for (int i = 0; i < kMaxDeviceListEntries; ++i) {
             double mhz = 0.0;
-            if (CQIVSettingHelper::EnumPclkFreq(path.c_str(), i, &mhz, 0) != 0) break;
+            if (CQIVSettingHelper::EnumPclkFreq(m_strSettingPath.c_str(), i, &mhz, 0) != 0) break;
             list->InsertString(i, PclkText(mhz));
         }
     }
@@ -201,10 +199,9 @@ void SettingMIPIAdvDlg::LoadDataRateList(bool selectOnly) {
     tk::ComboBox* list = Combo(IDC_DATA_RATE);
     if (!selectOnly) {
         list->ResetContent();
-        const std::string& path = theApp.m_strSettingPath;
         for (int i = 0; i < kMaxDeviceListEntries; ++i) {
             double mbps = 0.0;
-            if (CQIVSettingHelper::EnumTxClockFreq(path.c_str(), i, &mbps) != 0) break;
+            if (CQIVSettingHelper::EnumTxClockFreq(m_strSettingPath.c_str(), i, &mbps) != 0) break;
             list->InsertString(i, DataRateText(mbps));
         }
     }

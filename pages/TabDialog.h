@@ -1,7 +1,7 @@
 // The contract between the main dialog's tab host and its pages.
 //
 // A page is a child dialog that edits the one settings object in place. The
-// host sets m_pSetting, then calls InitPage once; from then on the page keeps
+// host sets m_pSetting and m_strSettingPath, then calls InitPage once; from then on the page keeps
 // the record equal to its form. The page never owns the settings object: its
 // destructor must not touch it, since the host frees the object first.
 #pragma once
@@ -9,6 +9,7 @@
 #include "tk_dialog.h"
 
 #include <cstdint>
+#include <string>
 
 class CQIVSettingHelper;
 
@@ -28,6 +29,9 @@ public:
     ~TabDialog() override;
 
     CQIVSettingHelper* m_pSetting = nullptr;  // not owned
+    // The settings file the host works on (UTF-8): the device library's
+    // calls about the device's clocks are made for it.
+    std::string m_strSettingPath;
     std::int32_t m_bPageReady = 0;             // 1 once InitPage has filled the page
     std::int32_t m_bRecalcEnabled = 0;         // 1 while live recalculation is allowed
 

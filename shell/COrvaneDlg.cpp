@@ -1,7 +1,6 @@
 #include "COrvaneDlg.h"
 
 #include "CAboutDlg.h"
-#include "COrvaneApp.h"
 #include "QIVSettingHelper.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
@@ -9,6 +8,8 @@
 #include "tk_template.h"
 
 #include <QFile>
+
+#include <utility>
 
 const QString g_strFileFilter = QStringLiteral("QIV Setting File (*.qiv)|*.qiv|");
 
@@ -21,16 +22,17 @@ QString LibraryReason() { return QString::fromStdString(CQIVSettingHelper::LastE
 
 }  // namespace
 
-COrvaneDlg::COrvaneDlg(QWidget* parent) : tk::Dialog(IDD, parent) {
+COrvaneDlg::COrvaneDlg(std::string settingPath, std::string defaultPath, QWidget* parent)
+    : tk::Dialog(IDD, parent), m_strSettingPath(std::move(settingPath)), m_strDefaultPath(std::move(defaultPath)) {
     m_hIcon = tk::AppIcon();
     m_pSetting = new CQIVSettingHelper;
     // Load the file alone first, so that a file that exists but cannot be
     // read is reported to the operator before the dialog opens (and before
     // an Apply could overwrite it), even when the fallback then loads.
-    const char* path = theApp.m_strSettingPath.c_str();
+    const char* path = m_strSettingPath.c_str();
     if (m_pSetting->LoadFrom(path, nullptr, 0) != 0) {
         m_strLoadWarning = LibraryReason();
-        m_pSetting->LoadFrom(path, theApp.m_strDefaultPath.c_str(), 2);
+        m_pSetting->LoadFrom(path, m_strDefaultPath.c_str(), 2);
     }
 }
 
@@ -74,6 +76,7 @@ bool COrvaneDlg::OnInitDialog() {
     for (TabDialog* page : m_pPages) {
         if (!page) continue;
         page->m_pSetting = m_pSetting;
+        page->m_strSettingPath = m_strSettingPath;
         page->InitPage();
         page->setGeometry(pageRect);
     }
@@ -112,7 +115,7 @@ void COrvaneDlg::OnApply() {
     m_pSetting->nTabIndex = m_tabCtrl->GetCurSel();
     // Exit status 0 promises the launcher that the file holds these settings:
     // a failed save keeps the dialog open instead.
-    if (m_pSetting->SaveTo(theApp.m_strSettingPath.c_str()) != 0) {
+    if (m_pSetting->SaveTo(m_strSettingPath.c_str()) != 0) {
         tk::AppMessageBox(this, QStringLiteral("Error: Setting File Save Failed\n%1").arg(LibraryReason()),
                           tk::Icon::Error);
         return;

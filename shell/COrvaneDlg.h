@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 
 class CQIVSettingHelper;
 
@@ -18,8 +19,10 @@ class COrvaneDlg : public tk::Dialog, public TabHost {
 public:
     enum { IDD = 102 };
 
-    // Creates the settings object and loads the settings file into it.
-    explicit COrvaneDlg(QWidget* parent = nullptr);
+    // Creates the settings object and loads the settings file into it; when
+    // that file does not load, `defaultPath` is tried next. Both are UTF-8
+    // paths: the application resolves them, the dialog only uses them.
+    COrvaneDlg(std::string settingPath, std::string defaultPath, QWidget* parent = nullptr);
     ~COrvaneDlg() override;
 
     // Stores the selected page, saves to the start-up file and ends with IDOK;
@@ -34,6 +37,9 @@ public:
     QString LoadWarning() const { return m_strLoadWarning; }
 
     QIcon m_hIcon;
+    // The file Apply saves to, and the one tried when it does not load.
+    std::string m_strSettingPath;
+    std::string m_strDefaultPath;
     CQIVSettingHelper* m_pSetting = nullptr;
     tk::TabControl* m_tabCtrl = nullptr;
     std::array<TabDialog*, 3> m_pPages{};

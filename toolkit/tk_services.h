@@ -42,6 +42,19 @@ Services& services();
 // previous one.
 Services* SetServices(Services* replacement);
 
+// Installs `replacement` for as long as the installer lives, then puts back
+// the services it replaced (tests, tools and benchmarks script the dialogs so).
+class ScopedServices {
+public:
+    explicit ScopedServices(Services& replacement) : m_pPrevious(SetServices(&replacement)) {}
+    ~ScopedServices() { SetServices(m_pPrevious); }
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    Services* m_pPrevious;
+};
+
 // The default services: real Qt dialogs.
 class QtServices : public Services {
 public:

@@ -1,5 +1,6 @@
 // Number text: the lenient conversions of the boxes, the strict ones of files
 // and command lines, and the formats the dialogs and files show.
+#include "ScopedLocale.h"
 #include "numtext.h"
 
 #include <QtTest>
@@ -11,6 +12,8 @@
 #include <limits>
 #include <string>
 
+using testsupport::ScopedLocale;
+
 namespace {
 
 std::string_view View(const QByteArray& bytes) {
@@ -21,20 +24,6 @@ std::string_view View(const QByteArray& bytes) {
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// Switches the C locale for one test and puts the previous one back.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_previous;
-    bool m_ok = false;
-};
 
 }  // namespace
 

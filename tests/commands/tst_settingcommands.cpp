@@ -7,9 +7,10 @@
 // The tests run as root in CI, where permission bits stop no write: failed
 // saves use a folder that is gone, a target that is a folder and a parent that
 // is a regular file.
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "PageTestSupport.h"
+#include "ScriptedServices.h"
+#include "TestFiles.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -23,24 +24,9 @@
 
 #include <memory>
 
-using namespace pagetest;
+using namespace testsupport;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray Formatted(const sQIVSettingInfo2& record) {
-    return QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(record));
-}
 
 // The settings a file holds, read by the library; constructor values when it
 // does not load.
@@ -51,38 +37,35 @@ CQIVSettingHelper Load(const QString& path) {
     return object;
 }
 
-QStringList FilesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 void Click(tk::Dialog& dialog, int id) {
     auto* button = qobject_cast<QPushButton*>(dialog.GetDlgItem(id));
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList PageView(const tk::Dialog& page) {
-    QStringList view;
-    for (int id : {IDC_ACTIVE_WIDTH, IDC_ACTIVE_HEIGHT, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSIP, IDC_HSPP, IDC_HSPR,
-                   IDC_DESP, IDC_DEPP, IDC_DEPR, IDC_DEIP, IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS})
-        view << Text(page, id);
-    for (int id : {IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_DATA_RATE, IDC_LANE_COUNT, IDC_BYTE_SWAP, IDC_SYNC_MODE})
-        view << Selected(page, id);
-    return view;
-}
-
 using Script = std::function<void(COrvaneDlg&, SettingMIPIAdvDlg&)>;
+
+// The files the main dialog starts on: the start-up file and its fallback
+// (the file itself unless given).
+struct StartFiles {
+    std::string setting;
+    std::string fallback;
+};
+
+StartFiles StartOn(const QString& path, const QString& fallback = {}) {
+    return {QFile::encodeName(path).toStdString(), QFile::encodeName(fallback.isEmpty() ? path : fallback).toStdString()};
+}
 
 // Runs the main dialog on the start-up file with `script` as the operator;
 // returns the end code of the run.
-int RunMainDialog(ScriptedServices& services, const Script& script) {
-    services.modalScripts[IDD_ORVANE_DIALOG] = [&script](tk::Dialog& d) {
+int RunMainDialog(const StartFiles& start, ScriptedServices& services, const Script& script) {
+    services.runs[IDD_ORVANE_DIALOG].before = [&script](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         auto* page = qobject_cast<SettingMIPIAdvDlg*>(dlg.m_pPages[0]);
         QVERIFY(page);
         script(dlg, *page);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(start.setting, start.fallback);
     return dlg.DoModal();
 }
 
@@ -115,8 +98,6 @@ private:
     QString Path(const QString& name) const { return m_dir->filePath(name); }
     // Writes a settings file from the constructor's values changed by `edit`.
     QString WriteSettings(const QString& name, const std::function<void(sQIVSettingInfo2&)>& edit = {});
-    // The file the main dialog starts on (and falls back to).
-    void StartOn(const QString& path, const QString& fallback = {});
 };
 
 void TestSettingCommands::init() {
@@ -130,11 +111,6 @@ QString TestSettingCommands::WriteSettings(const QString& name, const std::funct
     const QString path = Path(name);
     if (!WriteFile(path, Formatted(object))) qWarning("cannot write %s", qPrintable(path));
     return path;
-}
-
-void TestSettingCommands::StartOn(const QString& path, const QString& fallback) {
-    theApp.m_strSettingPath = QFile::encodeName(path).toStdString();
-    theApp.m_strDefaultPath = QFile::encodeName(fallback.isEmpty() ? path : fallback).toStdString();
 }
 
 void TestSettingCommands::applyWritesTheStartupFileAndEnds_data() {
@@ -151,10 +127,10 @@ void TestSettingCommands::applyWritesTheStartupFileAndEnds() {
         r.nActiveWidth = 1920;
         r.nTabIndex = 2;
     });
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
     sQIVSettingInfo2 shown{};
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         if (!hspp.isEmpty()) Type(page, IDC_HSPP, hspp);
         Click(dlg, IDC_APPLY);
         shown = *dlg.m_pSetting;
@@ -186,9 +162,9 @@ void TestSettingCommands::enterAndEscapeInThePage() {
     QFETCH(int, code);
     const QString start = WriteSettings("start.qiv");
     const QByteArray before = ReadAll(start);
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
-    const int ended = RunMainDialog(services, [&](COrvaneDlg&, SettingMIPIAdvDlg& page) {
+    const int ended = RunMainDialog(startFiles, services, [&](COrvaneDlg&, SettingMIPIAdvDlg& page) {
         Type(page, IDC_VSSP, QStringLiteral("46"));
         QTest::keyClick(page.GetDlgItem(IDC_VSSP), Qt::Key(key),
                         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -225,11 +201,11 @@ void TestSettingCommands::applyFailureKeepsTheDialogOpen() {
         QVERIFY(WriteFile(Path("plain"), "not a folder\n"));
         target = Path("plain/start.qiv");
     }
-    StartOn(target, fallback);
+    const StartFiles startFiles = StartOn(target, fallback);
     const QByteArray fallbackBytes = ReadAll(fallback);
     ScriptedServices services;
     bool stayedOpen = false;
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         if (failure == QLatin1String("folder gone")) QVERIFY(QDir(Path("sub")).removeRecursively());
         Type(page, IDC_HSPP, QStringLiteral("4501"));
         Click(dlg, IDC_APPLY);
@@ -249,7 +225,7 @@ void TestSettingCommands::applyFailureKeepsTheDialogOpen() {
     if (failure == QLatin1String("folder gone"))
         QVERIFY(!QFileInfo::exists(Path("sub")));
     else if (failure == QLatin1String("target is a folder"))
-        QVERIFY(FilesIn(target).isEmpty());
+        QVERIFY(FolderEntries(target).isEmpty());
     else
         QCOMPARE(ReadAll(Path("plain")), QByteArray("not a folder\n"));
 }
@@ -266,11 +242,11 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
     QFETCH(QString, name);
     const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
     const QByteArray startBytes = ReadAll(start);
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
     services.saveAnswer = Path(name);
     int resultAfterSave = -1;
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Type(page, IDC_HSPP, QStringLiteral("4501"));
         page.Combo(IDC_BYTE_SWAP)->SetCurSel(3);
         Click(dlg, IDC_SAVE_SET);
@@ -284,7 +260,7 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
     QCOMPARE(services.saveRequests[0].defaultSuffix, QStringLiteral("qiv"));
     QVERIFY(!services.saveRequests[0].title.isEmpty());
 
-    QCOMPARE(FilesIn(m_dir->path()), (QStringList{name, "start.qiv"}));
+    QCOMPARE(FolderEntries(m_dir->path()), (QStringList{name, "start.qiv"}));
     const CQIVSettingHelper saved = Load(Path(name));
     QCOMPARE(saved.nHSPP, 4501);
     QCOMPARE(saved.nByteSwap, 3);
@@ -294,18 +270,18 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
 
 void TestSettingCommands::saveSetCancelledWritesNothing() {
     const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
-    StartOn(start);
-    const QStringList files = FilesIn(m_dir->path());
+    const StartFiles startFiles = StartOn(start);
+    const QStringList files = FolderEntries(m_dir->path());
     ScriptedServices services;
     sQIVSettingInfo2 record{};
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         page.Combo(IDC_BYTE_SWAP)->SetCurSel(3);
         QCOMPARE(dlg.m_pSetting->nByteSwap, 0);
         Click(dlg, IDC_SAVE_SET);
         record = *dlg.m_pSetting;
     });
     QCOMPARE(services.saveRequests.size(), 1);
-    QCOMPARE(FilesIn(m_dir->path()), files);
+    QCOMPARE(FolderEntries(m_dir->path()), files);
     // The store before the file dialog stands.
     QCOMPARE(record.nByteSwap, 3);
     QCOMPARE(record.nTabIndex, 0);
@@ -323,12 +299,12 @@ void TestSettingCommands::saveSetFailure() {
     QFETCH(QString, target);
     const QString start = WriteSettings("start.qiv");
     QVERIFY(QDir().mkpath(Path("folder.qiv")));
-    StartOn(start);
-    const QStringList files = FilesIn(m_dir->path());
+    const StartFiles startFiles = StartOn(start);
+    const QStringList files = FolderEntries(m_dir->path());
     ScriptedServices services;
     services.saveAnswer = Path(target);
     bool stayedOpen = false;
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg&) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg&) {
         Click(dlg, IDC_SAVE_SET);
         stayedOpen = dlg.isVisible() && dlg.result() == 0;
     });
@@ -337,8 +313,8 @@ void TestSettingCommands::saveSetFailure() {
     QVERIFY2(services.messages[0].text.startsWith(QStringLiteral("Error: Setting File Save Failed\n")),
              qPrintable(services.messages[0].text));
     QVERIFY(services.messages[0].text.section(QLatin1Char('\n'), 1).trimmed().size() > 0);
-    QCOMPARE(FilesIn(m_dir->path()), files);
-    QVERIFY(FilesIn(Path("folder.qiv")).isEmpty());
+    QCOMPARE(FolderEntries(m_dir->path()), files);
+    QVERIFY(FolderEntries(Path("folder.qiv")).isEmpty());
 }
 
 void TestSettingCommands::restoreSetOfABadFile_data() {
@@ -355,12 +331,12 @@ void TestSettingCommands::restoreSetOfABadFile() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     if (!content.isEmpty()) QVERIFY(WriteFile(Path(name), content));
-    StartOn(WriteSettings("start.qiv"));
+    const StartFiles startFiles = StartOn(WriteSettings("start.qiv"));
     ScriptedServices services;
     services.openAnswer = Path(name);
     QStringList viewBefore, viewAfter;
     QByteArray recordBefore, recordAfter;
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Type(page, IDC_HSPP, QStringLiteral("3000"));
         page.Combo(IDC_PIXEL_FORMAT)->SetCurSel(6);
         viewBefore = PageView(page);
@@ -403,13 +379,13 @@ void TestSettingCommands::restoreSetThenCancelOrApply() {
         r.nExtSyncMode = 0x7FF;
         r.nFrameWidth = 1;
     });
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
     services.openAnswer = other;
     sQIVSettingInfo2 restored{};
     QByteArray freshStore;
     QStringList view;
-    const int code = RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    const int code = RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Click(dlg, IDC_RESTORE_SET);
         restored = *dlg.m_pSetting;
         view = PageView(page);
@@ -446,7 +422,7 @@ void TestSettingCommands::restoreSetThenCancelOrApply() {
 // the file back.
 void TestSettingCommands::realFileDialogs() {
     const QString start = WriteSettings("start.qiv");
-    StartOn(start);
+    const StartFiles startFiles = StartOn(start);
     const QString previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     ScriptedServices services;
@@ -481,7 +457,7 @@ void TestSettingCommands::realFileDialogs() {
         });
     };
     sQIVSettingInfo2 saved{};
-    RunMainDialog(services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
         Type(page, IDC_HSPP, QStringLiteral("4321"));
         typeIntoFileDialog(QStringLiteral("typed"), &typedSave);
         Click(dlg, IDC_SAVE_SET);

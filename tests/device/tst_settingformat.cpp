@@ -1,6 +1,8 @@
 // The settings file, format 1, in memory: ParseSettings and FormatSettings.
 // Files on disk (LoadFrom, SaveTo) are tested in tst_settinghelper.
 #include "QIVSettingHelper.h"
+#include "ScopedLocale.h"
+#include "TestFiles.h"
 
 #include <QtTest>
 
@@ -10,6 +12,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+
+using testsupport::Bytes;
+using testsupport::Marked;
+
+using testsupport::ScopedLocale;
 
 namespace {
 
@@ -80,18 +87,7 @@ std::string_view View(const QByteArray& bytes) {
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QByteArray Bytes(const sQIVSettingInfo2& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
 sQIVSettingInfo2 Defaults() { return CQIVSettingHelper(); }
-
-// A record that no load produces: every byte, library-owned ones too, is 0xA5.
-sQIVSettingInfo2 Marked() {
-    sQIVSettingInfo2 record;
-    std::memset(&record, 0xA5, sizeof record);
-    return record;
-}
 
 bool Parse(const QByteArray& text, sQIVSettingInfo2& out, std::string& error) {
     return CQIVSettingHelper::ParseSettings(View(text), kName, out, error);
@@ -105,19 +101,6 @@ void CheckRoundTrip(const sQIVSettingInfo2& record) {
     QVERIFY2(CQIVSettingHelper::ParseSettings(text, kName, back, error), error.c_str());
     QCOMPARE(Bytes(back), Bytes(record));
 }
-
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_previous;
-    bool m_ok = false;
-};
 
 }  // namespace
 

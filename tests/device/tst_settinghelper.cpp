@@ -5,6 +5,7 @@
 // failures below are made in ways that stop root too (a folder that is a file,
 // a missing folder, a symlink loop, the file size limit).
 #include "QIVSettingHelper.h"
+#include "TestFiles.h"
 #include "numtext.h"
 
 #include <QtTest>
@@ -20,41 +21,9 @@
 #include <sys/stat.h>
 #endif
 
+using namespace testsupport;
+
 namespace {
-
-QByteArray Bytes(const sQIVSettingInfo2& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-// An object that no load produces: every byte, library-owned ones too, is 0xA5.
-CQIVSettingHelper Marked() {
-    CQIVSettingHelper object;
-    std::memset(static_cast<void*>(&object), 0xA5, sizeof object);
-    return object;
-}
-
-QByteArray Name(const QString& path) { return QFile::encodeName(path); }
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Everything in a folder, hidden names included: temporary files show up here.
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-QByteArray Formatted(const sQIVSettingInfo2& record) {
-    return QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(record));
-}
 
 QString LastError() { return QString::fromStdString(CQIVSettingHelper::LastError()); }
 
@@ -249,7 +218,7 @@ void TestSettingHelper::calculateFps() {
 void TestSettingHelper::exampleFileIsTheLibrarysOwn() {
     const QString path = QStringLiteral(ORVANE_SOURCE_DIR "/res/QIVGenerator.qiv");
     QCOMPARE(ReadAll(path), Formatted(CQIVSettingHelper()));
-    CQIVSettingHelper object = Marked();
+    CQIVSettingHelper object = Marked<CQIVSettingHelper>();
     QCOMPARE(object.LoadFrom(Name(path).constData(), nullptr, 0), 0);
     QCOMPARE(Bytes(object), Bytes(CQIVSettingHelper()));
 }
@@ -267,7 +236,7 @@ void TestSettingHelper::saveAndLoadRoundTrip() {
     QCOMPARE(object.SaveTo(Name(path).constData()), 0);
     QCOMPARE(ReadAll(path), Formatted(object));
 
-    CQIVSettingHelper loaded = Marked();
+    CQIVSettingHelper loaded = Marked<CQIVSettingHelper>();
     QCOMPARE(loaded.LoadFrom(Name(path).constData(), nullptr, -1), 0);
     QCOMPARE(Bytes(loaded), Bytes(object));
 }
@@ -318,9 +287,9 @@ void TestSettingHelper::loadRefusalLeavesObjectUnchanged() {
     if (kind == "folder") QVERIFY(QDir().mkpath(path));
     if (kind == "device") path = "/dev/null";
 
-    CQIVSettingHelper object = Marked();
+    CQIVSettingHelper object = Marked<CQIVSettingHelper>();
     QVERIFY(object.LoadFrom(Name(path).constData(), nullptr, 2) != 0);
-    QCOMPARE(Bytes(object), Bytes(Marked()));
+    QCOMPARE(Bytes(object), Bytes(Marked<CQIVSettingHelper>()));
     const QString message = LastError();
     QVERIFY2(message.contains(path), qPrintable(message));
     if (line > 0) QVERIFY2(message.contains(QString(", line %1: ").arg(line)), qPrintable(message));
@@ -362,7 +331,7 @@ void TestSettingHelper::loadFallback() {
     // The two "missing" files differ, so the message shows which was tried.
     const QByteArray fallbackFile = fallback == "missing" ? fallbackName : Name(folder + "/" + fallback);
 
-    CQIVSettingHelper object = Marked();
+    CQIVSettingHelper object = Marked<CQIVSettingHelper>();
     const int result = object.LoadFrom(path == "null" ? nullptr : pathName.constData(),
                                        fallback == "null" ? nullptr : fallbackFile.constData(), mode);
     if (loadedVSSP != 0) {
@@ -373,7 +342,7 @@ void TestSettingHelper::loadFallback() {
         return;
     }
     QVERIFY(result != 0);
-    QCOMPARE(Bytes(object), Bytes(Marked()));
+    QCOMPARE(Bytes(object), Bytes(Marked<CQIVSettingHelper>()));
     const QString message = LastError();
     QVERIFY2(message.contains(QString::fromUtf8(pathName)), qPrintable(message));
     const bool fallbackTried = mode == 2 && fallback != "null";
@@ -388,7 +357,7 @@ void TestSettingHelper::utf8Paths() {
     object.nVSSP = 4242;
     QCOMPARE(object.SaveTo(name.constData()), 0);
     QVERIFY(QFileInfo::exists(path));
-    CQIVSettingHelper loaded = Marked();
+    CQIVSettingHelper loaded = Marked<CQIVSettingHelper>();
     QCOMPARE(loaded.LoadFrom(name.constData(), nullptr, 0), 0);
     QCOMPARE(loaded.nVSSP, 4242);
 
@@ -436,9 +405,9 @@ void TestSettingHelper::saveFailureKeepsPreviousFile() {
     if (kind == "data rate not finite") object.dDataRateMbps = std::numeric_limits<double>::infinity();
     if (kind == "no file name") path.clear();
 
-    const QStringList before = Entries(folder);
+    const QStringList before = FolderEntries(folder);
     QVERIFY(object.SaveTo(Name(path).constData()) != 0);
-    QCOMPARE(Entries(folder), before);
+    QCOMPARE(FolderEntries(folder), before);
     QCOMPARE(ReadAll(folder + "/settings.qiv"), previous);
     QCOMPARE(ReadAll(folder + "/plain"), QByteArray("a file"));
     const QString message = LastError();
@@ -471,7 +440,7 @@ void TestSettingHelper::saveWriteFailureKeepsPreviousFile() {
     QVERIFY(limited);
     QVERIFY(result != 0);
     QCOMPARE(ReadAll(path), previous);
-    QCOMPARE(Entries(folder), QStringList{"settings.qiv"});
+    QCOMPARE(FolderEntries(folder), QStringList{"settings.qiv"});
     QVERIFY2(LastError().startsWith("Cannot write " + path + ": "), qPrintable(LastError()));
     QVERIFY2(LastError().contains("File too large"), qPrintable(LastError()));
 #else
@@ -484,10 +453,10 @@ void TestSettingHelper::saveLeavesNoTemporaryFile() {
     const QString path = folder + "/settings.qiv";
     CQIVSettingHelper object;
     QCOMPARE(object.SaveTo(Name(path).constData()), 0);
-    QCOMPARE(Entries(folder), QStringList{"settings.qiv"});
+    QCOMPARE(FolderEntries(folder), QStringList{"settings.qiv"});
     object.nVSSP = 99;
     QCOMPARE(object.SaveTo(Name(path).constData()), 0);
-    QCOMPARE(Entries(folder), QStringList{"settings.qiv"});
+    QCOMPARE(FolderEntries(folder), QStringList{"settings.qiv"});
     QCOMPARE(ReadAll(path), Formatted(object));
 }
 
@@ -518,7 +487,7 @@ void TestSettingHelper::saveThroughSymlink() {
     const QString link = folder + "/link.qiv";
     QVERIFY(QFile::link(absolute ? folder + "/" + linkTo : linkTo, link));
     if (!midTo.isEmpty()) QVERIFY(QFile::link(midTo, folder + "/mid.qiv"));
-    const QStringList before = Entries(folder);
+    const QStringList before = FolderEntries(folder);
 
     CQIVSettingHelper object;
     object.nHSPP = 2222;
@@ -529,8 +498,8 @@ void TestSettingHelper::saveThroughSymlink() {
     if (!midTo.isEmpty()) QVERIFY(QFileInfo(folder + "/mid.qiv").isSymLink());
     QVERIFY(!QFileInfo(target).isSymLink());
     QCOMPARE(ReadAll(target), Formatted(object));
-    QCOMPARE(Entries(folder), before);
-    QCOMPARE(Entries(folder + "/sub"), target.startsWith(folder + "/sub/") ? QStringList{"target.qiv"} : QStringList{});
+    QCOMPARE(FolderEntries(folder), before);
+    QCOMPARE(FolderEntries(folder + "/sub"), target.startsWith(folder + "/sub/") ? QStringList{"target.qiv"} : QStringList{});
 }
 
 void TestSettingHelper::saveKeepsPermissionBits_data() {

@@ -2,7 +2,8 @@
 // timing generator has a name a screen reader reads and a tooltip that says
 // what the value is; labelled inputs are their label's buddy.
 #include "COrvaneDlg.h"
-#include "DialogTestSupport.h"
+#include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
@@ -15,7 +16,7 @@
 #include <QTabBar>
 #include <QtTest>
 
-using namespace dialogtest;
+using namespace testsupport;
 
 namespace {
 
@@ -68,7 +69,7 @@ private slots:
     void mainDialogAndPage() {
         SettingsFile file;
         QVERIFY(file.Written());
-        Script script;
+        ScriptedServices script;
         bool checked = false;
         script.runs.insert(IDD_ORVANE_DIALOG, {[&](tk::Dialog& dialog) {
                                                    // 3 buttons + 10 timing + 5 read-only boxes + 8 lists
@@ -77,13 +78,13 @@ private slots:
                                                    checked = true;
                                                },
                                                false, tk::IDCANCEL});
-        COrvaneDlg dlg;
+        COrvaneDlg dlg(file.local, file.local);
         dlg.DoModal();
         QVERIFY(checked);
     }
 
     void timingGenerator() {
-        Script script;
+        ScriptedServices script;
         bool checked = false;
         script.runs.insert(IDD_MIPI_TIMING_GENERATOR, {[&](tk::Dialog& dialog) {
                                                            // 4 boxes, the list, the check box, OK, Cancel

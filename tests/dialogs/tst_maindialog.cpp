@@ -3,7 +3,8 @@
 // modal run, the About command and its context-menu entry, destruction.
 #include "CAboutDlg.h"
 #include "COrvaneDlg.h"
-#include "DialogTestSupport.h"
+#include "ScriptedServices.h"
+#include "TestFiles.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
 #include "tk_template.h"
@@ -18,8 +19,8 @@
 
 #include <memory>
 
-using dialogtest::Script;
-using dialogtest::SettingsFile;
+using testsupport::ScriptedServices;
+using testsupport::SettingsFile;
 
 namespace {
 
@@ -109,7 +110,7 @@ private slots:
 void TestMainDialog::construction() {
     SettingsFile file([](sQIVSettingInfo2& r) { r.nVSSP = 47; });
     QVERIFY(file.Written());
-    auto dlg = std::make_unique<COrvaneDlg>();
+    auto dlg = std::make_unique<COrvaneDlg>(file.local, file.local);
     QVERIFY(dlg->m_pSetting);
     QCOMPARE(dlg->m_pSetting->nVSSP, 47);
     QVERIFY(dlg->LoadWarning().isEmpty());
@@ -119,8 +120,9 @@ void TestMainDialog::construction() {
 
 void TestMainDialog::tabHost() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     bool ran = false;
+    script.runs[IDD_ORVANE_DIALOG].code = tk::IDCANCEL;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         ran = true;
@@ -141,15 +143,15 @@ void TestMainDialog::tabHost() {
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Orvane"));
         QVERIFY(!dlg.windowIcon().isNull());
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
     QVERIFY(ran);
-    QCOMPARE(script.modalTemplates, QList<int>{IDD_ORVANE_DIALOG});
+    QCOMPARE(script.modalRuns, QList<int>{IDD_ORVANE_DIALOG});
 }
 
 void TestMainDialog::pageFillsTheDisplayArea() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     QRect pageRect;
     QRect stackRect;
     QRect tabRect;
@@ -163,7 +165,7 @@ void TestMainDialog::pageFillsTheDisplayArea() {
         stackRect = StackRect(dlg);
         tabRect = dlg.m_tabCtrl->geometry();
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QVERIFY(!stackRect.isEmpty());
     QCOMPARE(pageRect, stackRect);
@@ -189,7 +191,7 @@ void TestMainDialog::tabIndexThatNamesNoTab_data() {
 void TestMainDialog::tabIndexThatNamesNoTab() {
     QFETCH(int, tabIndex);
     SettingsFile file([tabIndex](sQIVSettingInfo2& r) { r.nTabIndex = tabIndex; });
-    Script script;
+    ScriptedServices script;
     int selected = -2;
     bool visible = false;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
@@ -198,7 +200,7 @@ void TestMainDialog::tabIndexThatNamesNoTab() {
         selected = dlg.m_tabCtrl->GetCurSel();
         visible = PageOf(dlg)->isVisible();
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(selected, 0);
     QVERIFY(visible);
@@ -217,12 +219,12 @@ void TestMainDialog::escapeInThePageCancels() {
     QFETCH(int, controlId);
     SettingsFile file;
     const QByteArray before = file.Bytes();
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [controlId](tk::Dialog& d) {
         PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), controlId, Qt::Key_Escape);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
     QCOMPARE(file.Bytes(), before);
     QVERIFY(script.messages.isEmpty());
@@ -237,14 +239,14 @@ void TestMainDialog::enterInThePageApplies_data() {
 void TestMainDialog::enterInThePageApplies() {
     QFETCH(int, controlId);
     SettingsFile file([](sQIVSettingInfo2& r) { r.nTabIndex = 5; });
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [controlId](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         PageOf(dlg)->SetDlgItemInt(IDC_HSPP, 4400);
         PressInPageOnceRunning(dlg, controlId, Qt::Key_Return);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDOK);
     QVERIFY(script.messages.isEmpty());
     // Apply stored the form, set the tab index and saved the record.
@@ -257,14 +259,13 @@ void TestMainDialog::enterInThePageApplies() {
 // stays open (Escape ends it afterwards).
 void TestMainDialog::enterWhenTheSaveFails() {
     SettingsFile file;
-    const std::string goodPath = theApp.m_strSettingPath;
-    Script script;
+    ScriptedServices script;
     int messagesWhenEscaped = -1;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         // A folder that is a file: no one, root included, can write there.
-        theApp.m_strSettingPath = QFile::encodeName(file.path + QStringLiteral("/inside.qiv")).toStdString();
+        dlg.m_strSettingPath = QFile::encodeName(file.path + QStringLiteral("/inside.qiv")).toStdString();
         PressInPageOnceRunning(dlg, IDC_HSPP, Qt::Key_Return);
         QPointer<COrvaneDlg> guard(&dlg);
         QTimer::singleShot(50, &dlg, [&, guard] {
@@ -273,9 +274,8 @@ void TestMainDialog::enterWhenTheSaveFails() {
             QTest::keyClick(PageOf(*guard)->GetDlgItem(IDC_HSPP), Qt::Key_Escape);
         });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     const int code = dlg.DoModal();
-    theApp.m_strSettingPath = goodPath;
     QCOMPARE(code, tk::IDCANCEL);
     QCOMPARE(messagesWhenEscaped, 1);
     QCOMPARE(script.messages.size(), 1);
@@ -299,20 +299,20 @@ void TestMainDialog::aboutCommandMask() {
     QFETCH(unsigned, command);
     QFETCH(bool, opensAbout);
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].before = [command](tk::Dialog& d) {
         static_cast<COrvaneDlg&>(d).OnSysCommand(command, 0);
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     const QList<int> expected =
         opensAbout ? QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX} : QList<int>{IDD_ORVANE_DIALOG};
-    QCOMPARE(script.modalTemplates, expected);
+    QCOMPARE(script.modalRuns, expected);
 }
 
 void TestMainDialog::aboutBox() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     QString caption;
     QStringList texts;
     bool icon = false;
@@ -328,7 +328,7 @@ void TestMainDialog::aboutBox() {
             if (!label->text().isEmpty()) texts << label->text();
         }
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(caption, QString::fromUtf8("バージョン情報 Orvane"));
     QVERIFY(texts.contains(QStringLiteral("Orvane, Version 1.0")));
@@ -339,7 +339,8 @@ void TestMainDialog::aboutBox() {
 
 void TestMainDialog::aboutBoxEndsWithOk() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
+    script.runs[IDD_ORVANE_DIALOG].code = tk::IDCANCEL;
     script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) { d.OnSysCommand(IDM_ABOUTBOX, 0); };
     script.runs[IDD_ABOUTBOX].exec = true;
     script.runs[IDD_ABOUTBOX].before = [](tk::Dialog& about) {
@@ -348,14 +349,14 @@ void TestMainDialog::aboutBoxEndsWithOk() {
             if (guard) QTest::keyClick(guard->GetDlgItem(tk::IDOK), Qt::Key_Space);
         });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);
-    QCOMPARE(script.modalTemplates, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
+    QCOMPARE(script.modalRuns, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
 }
 
 void TestMainDialog::contextMenuCarriesAbout() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     QStringList entries;
     int missing = -1;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
@@ -371,36 +372,36 @@ void TestMainDialog::contextMenuCarriesAbout() {
             QTest::keyClick(&menu, Qt::Key_Return);
         });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(entries, (QStringList{QStringLiteral("<separator>"), QString::fromUtf8("バージョン情報 Orvane(&A)...")}));
     QCOMPARE(entries.last(), tk::LoadString(IDS_ABOUTBOX));
     QCOMPARE(missing, 0);
-    QCOMPARE(script.modalTemplates, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
+    QCOMPARE(script.modalRuns, (QList<int>{IDD_ORVANE_DIALOG, IDD_ABOUTBOX}));
 }
 
 // A right click on the page's background (not on one of its controls) opens
 // the dialog's menu too.
 void TestMainDialog::contextMenuOverThePage() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     int entries = 0;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         WithContextMenu(PageOf(static_cast<COrvaneDlg&>(d)), [&](QMenu& menu) { entries = menu.actions().size(); });
     };
-    COrvaneDlg dlg;
+    COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QCOMPARE(entries, 2);
 }
 
 void TestMainDialog::destruction() {
     SettingsFile file;
-    Script script;
+    ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].exec = true;
     script.runs[IDD_ORVANE_DIALOG].before = [](tk::Dialog& d) {
         PressInPageOnceRunning(static_cast<COrvaneDlg&>(d), IDC_VSSP, Qt::Key_Escape);
     };
-    auto* dlg = new COrvaneDlg;
+    auto* dlg = new COrvaneDlg(file.local, file.local);
     QCOMPARE(dlg->DoModal(), tk::IDCANCEL);
     QPointer<TabDialog> page = dlg->m_pPages[0];
     QPointer<tk::TabControl> tabs = dlg->m_tabCtrl;

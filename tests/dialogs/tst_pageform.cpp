@@ -1,7 +1,9 @@
 // The settings page as the host creates it: the form right
 // after window creation, before InitPage; the keyboard order; the page flags
 // through the lifecycle; a page's destructor and the settings object.
-#include "DialogTestSupport.h"
+#include "ScriptedServices.h"
+#include "PageTestSupport.h"
+#include "TestFiles.h"
 #include "QIVSettingHelper.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
@@ -12,22 +14,13 @@
 #include <cstring>
 #include <memory>
 
+using namespace testsupport;
+
 namespace {
 
 const QList<int> kPageTabOrder{1062, 1063, 1064, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212,
                                1057, 1058, 1179, 1054, 1178, 1080, 1053, 1072, 1128, 1129, 1130, 1131};
 const QList<int> kEditIds{1057, 1058, 1062, 1063, 1064, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212};
-
-QByteArray Bytes(const sQIVSettingInfo2& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-QStringList Entries(const tk::Dialog& dialog, int id) {
-    QStringList out;
-    if (tk::ComboBox* combo = dialog.Combo(id))
-        for (int i = 0; i < combo->GetCount(); ++i) out << combo->GetLBText(i);
-    return out;
-}
 
 // A page created the way the host creates it: constructed without a parent,
 // then its window made a child of the host.
@@ -156,7 +149,7 @@ void TestPageForm::textChangeBeforeInitPageLeavesRecordAlone() {
 }
 
 void TestPageForm::lifecycleFlags() {
-    dialogtest::SettingsFile file;
+    testsupport::SettingsFile file;
     HostedPage h;
     SettingMIPIAdvDlg& page = *h.page;
     CQIVSettingHelper setting;
@@ -174,7 +167,7 @@ void TestPageForm::lifecycleFlags() {
 }
 
 void TestPageForm::recalculateOffBetweenEnableRecalc() {
-    dialogtest::SettingsFile file;
+    testsupport::SettingsFile file;
     HostedPage h;
     SettingMIPIAdvDlg& page = *h.page;
     CQIVSettingHelper setting;
@@ -196,7 +189,7 @@ void TestPageForm::recalculateOffBetweenEnableRecalc() {
 // The host frees the settings object before it deletes the pages. Under the
 // sanitizers any read of the freed object here is reported.
 void TestPageForm::destructorLeavesSettingsAlone() {
-    dialogtest::SettingsFile file;
+    testsupport::SettingsFile file;
     QWidget host;
     auto* page = new SettingMIPIAdvDlg;
     page->Create(&host);

@@ -5,8 +5,9 @@
 #include "tk_controls.h"
 
 #include <QLabel>
+#include <QtTest>
 
-using namespace pagetest;
+using namespace testsupport;
 
 namespace {
 

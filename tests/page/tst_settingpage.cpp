@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-using namespace pagetest;
+using namespace testsupport;
 
 namespace {
 

@@ -13,23 +13,12 @@
 #include <array>
 #include <cstdint>
 
-using namespace pagetest;
+using namespace testsupport;
 
 namespace {
 
 const std::array<int, 10> kTimingIds{IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSIP, IDC_HSPP,
                                      IDC_HSPR, IDC_DESP, IDC_DEPP, IDC_DEPR, IDC_DEIP};
-
-// Every box of the page and the selection of every list, as the operator sees them.
-QStringList PageView(const tk::Dialog& page) {
-    QStringList view;
-    for (int id : kTimingIds) view << Text(page, id);
-    for (int id : {IDC_ACTIVE_WIDTH, IDC_ACTIVE_HEIGHT, IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS})
-        view << Text(page, id);
-    for (int id : {IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_DATA_RATE, IDC_LANE_COUNT, IDC_BYTE_SWAP})
-        view << Selected(page, id);
-    return view;
-}
 
 // What the generator showed when it opened.
 struct Prefill {
@@ -120,7 +109,7 @@ private slots:
 void TestTimingGenerator::form() {
     ScriptedServices services;
     QStringList names;
-    services.modalScripts[IDD_MIPI_TIMING_GENERATOR] = [&](tk::Dialog& d) {
+    services.runs[IDD_MIPI_TIMING_GENERATOR].before = [&](tk::Dialog& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("MIPI Easy Timing Generator"));
         for (int id : {IDC_GEN_WIDTH, IDC_GEN_HEIGHT, IDC_PIXEL_FORMAT, IDC_GEN_FRAME_RATE, IDC_GEN_VBLANK,
                        IDC_SEPARATE_HS_DE, tk::IDOK, tk::IDCANCEL})
@@ -185,7 +174,7 @@ void TestTimingGenerator::prefill() {
     QFETCH(double, frameRate);
     ScriptedServices services;
     Prefill prefill;
-    services.modalScripts[IDD_MIPI_TIMING_GENERATOR] = [&](tk::Dialog& d) { prefill = Capture(d); };
+    services.runs[IDD_MIPI_TIMING_GENERATOR].before = [&](tk::Dialog& d) { prefill = Capture(d); };
 
     StandalonePage p;
     p.page.Combo(IDC_PIXEL_FORMAT)->SetCurSel(format);
@@ -209,7 +198,7 @@ void TestTimingGenerator::prefill() {
 
 void TestTimingGenerator::emptyFpsBoxIsRefused() {
     ScriptedServices services;
-    services.modalScripts[IDD_MIPI_TIMING_GENERATOR] = [](tk::Dialog& d) { ClickOk(d); };
+    services.runs[IDD_MIPI_TIMING_GENERATOR].before = [](tk::Dialog& d) { ClickOk(d); };
     StandalonePage p;
     p.page.SetDlgItemText(IDC_FPS, QString());
     const QByteArray record = Bytes(p.record());
@@ -228,7 +217,7 @@ void TestTimingGenerator::emptyFpsBoxIsRefused() {
 void TestTimingGenerator::workedExample() {
     ScriptedServices services;
     Prefill prefill;
-    services.modalScripts[IDD_MIPI_TIMING_GENERATOR] = [&](tk::Dialog& d) {
+    services.runs[IDD_MIPI_TIMING_GENERATOR].before = [&](tk::Dialog& d) {
         prefill = Capture(d);
         ClickOk(d);
     };
@@ -265,7 +254,7 @@ void TestTimingGenerator::workedExample() {
 
 void TestTimingGenerator::changingTheFormatToRgb888() {
     ScriptedServices services;
-    services.modalScripts[IDD_MIPI_TIMING_GENERATOR] = [&](tk::Dialog& d) {
+    services.runs[IDD_MIPI_TIMING_GENERATOR].before = [&](tk::Dialog& d) {
         tk::ComboBox* formats = d.Combo(IDC_PIXEL_FORMAT);
         formats->setFocus();
         QTest::keyClick(formats, Qt::Key_Down);
@@ -298,7 +287,7 @@ void TestTimingGenerator::cancelChangesNothing_data() {
 void TestTimingGenerator::cancelChangesNothing() {
     QFETCH(QString, how);
     ScriptedServices services;
-    services.realModal.insert(IDD_MIPI_TIMING_GENERATOR);
+    services.runs[IDD_MIPI_TIMING_GENERATOR].exec = true;
     bool ran = false;
     WhenGeneratorRuns(
         [how](MIPITimingGeneratorDlg& d) {
@@ -327,7 +316,7 @@ void TestTimingGenerator::cancelChangesNothing() {
 // Only the pixel format stands; record, boxes and clock list stay.
 void TestTimingGenerator::refusalKeepsOnlyThePixelFormat() {
     ScriptedServices services;
-    services.modalScripts[IDD_MIPI_TIMING_GENERATOR] = [](tk::Dialog& d) {
+    services.runs[IDD_MIPI_TIMING_GENERATOR].before = [](tk::Dialog& d) {
         d.Combo(IDC_PIXEL_FORMAT)->SetCurSel(1);
         d.SetDlgItemText(IDC_GEN_FRAME_RATE, QStringLiteral("4000"));
         ClickOk(d);
@@ -371,7 +360,7 @@ void TestTimingGenerator::fieldValidation() {
     QFETCH(QString, name);
     ScriptedServices services;
     bool stayed = false;
-    services.modalScripts[IDD_MIPI_TIMING_GENERATOR] = [&](tk::Dialog& d) {
+    services.runs[IDD_MIPI_TIMING_GENERATOR].before = [&](tk::Dialog& d) {
         d.GetDlgItem(tk::IDCANCEL)->setFocus();
         d.SetDlgItemText(id, text);
         ClickOk(d);
@@ -396,7 +385,7 @@ void TestTimingGenerator::fieldValidation() {
 // on Enter, then a 29.97 fps timing typed in and entered.
 void TestTimingGenerator::realDialogTypedAndEntered() {
     ScriptedServices services;
-    services.realModal.insert(IDD_MIPI_TIMING_GENERATOR);
+    services.runs[IDD_MIPI_TIMING_GENERATOR].exec = true;
     bool ran = false;
     WhenGeneratorRuns(
         [&services](MIPITimingGeneratorDlg& d) {

@@ -41,8 +41,4 @@ inline CQIVSettingHelper RecordB() {
     return record;
 }
 
-inline QByteArray Bytes(const sQIVSettingInfo2& record) {
-    return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
 }  // namespace reliability

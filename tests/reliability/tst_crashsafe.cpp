@@ -9,6 +9,7 @@
 // limited in file size and run as an unprivileged user (the permission cases
 // mean nothing to root, and CI runs as root).
 #include "SaveRecords.h"
+#include "TestFiles.h"
 #include "TestSeed.h"
 
 #include <QDir>
@@ -31,29 +32,12 @@
 #include <unistd.h>
 
 using namespace reliability;
+using namespace testsupport;
 
 namespace {
 
 const QString kHelper = QStringLiteral(ORVANE_SAVE_HELPER);
 const QString kFileName = QStringLiteral("settings.qiv");
-
-QByteArray Name(const QString& path) { return QFile::encodeName(path); }
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-// Everything in a folder, hidden names included: temporary files show up here.
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-QByteArray Formatted(const sQIVSettingInfo2& record) {
-    return QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(record));
-}
 
 // Whether the folder's file system gives unnamed temporary files, which a
 // killed save cannot leave behind.
@@ -155,7 +139,7 @@ void TestCrashSafe::killedSaveLeavesOldOrNewFile() {
 
         // The file, and any copy left behind after an unnamed write, holds
         // one whole record.
-        for (const QString& entry : Entries(dir.path())) {
+        for (const QString& entry : FolderEntries(dir.path())) {
             if (entry != kFileName) {
                 QVERIFY2(temporaryName.match(entry).hasMatch(),
                          qPrintable(context + ": unexpected file " + entry));
@@ -210,7 +194,7 @@ void TestCrashSafe::fileSizeLimit() {
     const Run run = RunHelper(kHelper, {QStringLiteral("save"), QStringLiteral("B"), path,
                                         QStringLiteral("--fsize-limit"), QString::number(limit)});
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.error));
-    QCOMPARE(Entries(dir.path()), QStringList{kFileName});
+    QCOMPARE(FolderEntries(dir.path()), QStringList{kFileName});
     if (fits) {
         QCOMPARE(run.code, 0);
         QCOMPARE(ReadAll(path), Formatted(RecordB()));
@@ -278,7 +262,7 @@ void TestCrashSafe::permissions() {
     const Run run = RunHelper(program, arguments);
     ::chmod(Name(folder).constData(), 0755);  // so that the folder can be removed
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.error));
-    QCOMPARE(Entries(folder), QStringList{kFileName});
+    QCOMPARE(FolderEntries(folder), QStringList{kFileName});
 
     if (fileWritable && folderWritable) {
         QVERIFY2(run.code == 0, qPrintable(run.error));

@@ -4,6 +4,7 @@
 // the C locale. CTest runs this test with LC_ALL=de_DE.UTF-8.
 #include "QIVSettingHelper.h"
 #include "SaveRecords.h"
+#include "TestFiles.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
 
@@ -15,15 +16,7 @@
 #include <clocale>
 #include <cstdio>
 
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-}  // namespace
+using testsupport::ReadAll;
 
 class TestLocale : public QObject {
     Q_OBJECT
@@ -103,7 +96,7 @@ void TestLocale::savedFileDoesNotDependOnLocale() {
 
     CQIVSettingHelper loaded;
     QCOMPARE(loaded.LoadFrom(QFile::encodeName(own).constData(), nullptr, 0), 0);
-    QCOMPARE(reliability::Bytes(loaded), reliability::Bytes(reliability::RecordA()));
+    QCOMPARE(testsupport::Bytes(loaded), testsupport::Bytes(reliability::RecordA()));
 }
 
 QTEST_MAIN(TestLocale)

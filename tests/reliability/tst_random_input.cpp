@@ -8,7 +8,6 @@
 // frame sums recomputed, and the output boxes show the record's frame size
 // and frame rate. ORVANE_SEED replays a run; ORVANE_RANDOM_EVENTS sets the
 // number of events (default 5000).
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
@@ -68,10 +67,7 @@ QString Difference(const sQIVSettingInfo2& actual, const sQIVSettingInfo2& expec
 // inputs and OK or Cancel.
 class RandomOperatorServices : public tk::QtServices {
 public:
-    explicit RandomOperatorServices(std::mt19937_64& random) : m_random(random) {
-        m_pPrevious = tk::SetServices(this);
-    }
-    ~RandomOperatorServices() override { tk::SetServices(m_pPrevious); }
+    explicit RandomOperatorServices(std::mt19937_64& random) : m_random(random) {}
     RandomOperatorServices(const RandomOperatorServices&) = delete;
     RandomOperatorServices& operator=(const RandomOperatorServices&) = delete;
 
@@ -138,7 +134,7 @@ private:
     }
 
     std::mt19937_64& m_random;
-    tk::Services* m_pPrevious = nullptr;
+    tk::ScopedServices m_installed{*this};
 };
 
 }  // namespace
@@ -166,8 +162,7 @@ void TestRandomInput::randomOperatorKeepsRecordEqualToForm() {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    theApp.m_strSettingPath = QFile::encodeName(path).toStdString();
-    theApp.m_strDefaultPath = theApp.m_strSettingPath;
+    const std::string localPath = QFile::encodeName(path).toStdString();
 
     // Pasting goes through the clipboard when the platform has one.
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -302,7 +297,7 @@ void TestRandomInput::randomOperatorKeepsRecordEqualToForm() {
     };
 
     {
-        COrvaneDlg dialog;
+        COrvaneDlg dialog(localPath, localPath);
         QVERIFY2(dialog.LoadWarning().isEmpty(), qPrintable(dialog.LoadWarning()));
         QCOMPARE(dialog.DoModal(), tk::IDCANCEL);
     }

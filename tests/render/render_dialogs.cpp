@@ -8,7 +8,6 @@
 // context menu with its About entry (menu.png), and the settings page's CSI-2
 // Link panel as loaded (link.png) and with one lane picked (link-over.png).
 #include "CAboutDlg.h"
-#include "COrvaneApp.h"
 #include "COrvaneDlg.h"
 #include "SettingMIPIAdvDlg.h"
 #include "resource.h"
@@ -120,15 +119,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
-    theApp.m_strSettingPath = argc > 2 ? argv[2] : "";
-    theApp.m_strDefaultPath = theApp.m_strSettingPath;
+    const std::string settingPath = argc > 2 ? argv[2] : "";
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
     GrabbingServices services(folder);
-    tk::SetServices(&services);
     {
-        COrvaneDlg dlg;
+        tk::ScopedServices installed(services);
+        COrvaneDlg dlg(settingPath, settingPath);
         dlg.DoModal();
     }
-    tk::SetServices(nullptr);
     return 0;
 }
