@@ -264,7 +264,7 @@ void TestSettingCommands::saveSetWritesTheChosenFile_data() {
 // it to the chosen file; the start-up file and the dialog stay as they are.
 void TestSettingCommands::saveSetWritesTheChosenFile() {
     QFETCH(QString, name);
-    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
+    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 2; });
     const QByteArray startBytes = ReadAll(start);
     StartOn(start);
     ScriptedServices services;
@@ -293,7 +293,7 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
 }
 
 void TestSettingCommands::saveSetCancelledWritesNothing() {
-    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
+    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 2; });
     StartOn(start);
     const QStringList files = FilesIn(m_dir->path());
     ScriptedServices services;
