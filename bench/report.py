@@ -3,7 +3,7 @@
 
     python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--note TEXT]...
 
-RESULTS_FOLDER holds synthesis.json, file.json, page.json and startup.json,
+RESULTS_FOLDER holds synthesis.json, file.json, page.json, view.json and startup.json,
 each written by a benchmark program with --benchmark_format=json and
 --benchmark_repetitions. Every repetition is one sample; the table gives the
 median, minimum and maximum of the samples' wall (real) time, the median of
@@ -31,6 +31,12 @@ TIMED_ROWS = [
     ("page", "BM_Recalculate", "Recalculate alone, no key event (output boxes keep their text)", None),
     ("page", "BM_StoreToSetting", "StoreToSetting alone", None),
     ("page", "BM_ShowLinkCheck", "CSI-2 Link panel alone: read the form, check the link, show the result", None),
+    ("view", "BM_ViewPaint_Example", "Timing tab: paint of the example at the view's size in the dialog", 16e6),
+    ("view", "BM_ViewPaint_Extreme",
+     "Timing tab: paint of a 2^32 - 2 PCLK frame of 1-PCLK lines, 2^31 - 1 HS and DE pulses", 16e6),
+    ("view", "BM_ViewRepaint_Widget", "Timing tab: repaint of the view widget in the shown dialog", 16e6),
+    ("view", "BM_Draw_Svg", "draw to SVG, 720x840 (rendering and encoding, no file)", None),
+    ("view", "BM_Draw_Png", "draw to PNG, 720x840 (rendering and encoding, no file)", None),
     ("file", "BM_LoadFrom", "LoadFrom, typical settings file", 50e3),
     ("file", "BM_ParseSettings", "ParseSettings alone (text already in memory)", None),
     ("file", "BM_SaveTo_Flushed", "SaveTo, with the flush to disk (atomic replace, file and folder flushed)", None),
@@ -110,7 +116,7 @@ def main(argv):
     contexts = {}
     samples = {}
     problems = []
-    for kind in ("synthesis", "file", "page", "startup"):
+    for kind in ("synthesis", "file", "page", "view", "startup"):
         path = os.path.join(folder, kind + ".json")
         if not os.path.exists(path):
             problems.append(f"{kind}.json is missing")
@@ -220,6 +226,11 @@ def main(argv):
                  "(`ORVANE_BENCH_TMPDIR` or the system's). `SaveTo` always flushes the file and its folder "
                  "to disk, so the save without the flush is FormatSettings plus a plain `QFile` write of its "
                  "text (no temporary file, no rename, no flush).")
+    lines.append("- Timing picture: the main dialog opened on `res/QIVGenerator.qiv` on the offscreen platform "
+                 "and switched to the Timing tab; the paint rows draw the whole picture (frame map raster, "
+                 "traces, load bar, findings) into an image of the view's size with the view's font, the "
+                 "widget row repaints the view itself. The draw rows render the example at the command's "
+                 "default size into memory.")
     lines.append("- Start-up: every sample is a whole process started with fork and exec on the offscreen "
                  "platform. Time runs from just before exec to the moment the child has painted its dialog "
                  "once (both read the monotonic clock); the child then ends at once. Peak memory is the "

@@ -1,5 +1,6 @@
 #include "OrvaneCli.h"
 
+#include "CliDraw.h"
 #include "CliInput.h"
 #include "CliOutput.h"
 #include "QIVSettingHelper.h"
@@ -41,6 +42,7 @@ constexpr std::string_view kTopUsage =
     "       orvane-cli lint FILE [--json] [--strict]\n"
     "       orvane-cli export FILE --dt [--json]\n"
     "       orvane-cli generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n"
+    "       orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]\n"
     "       orvane-cli --help | --version\n";
 
 constexpr std::string_view kHelpBody =
@@ -80,6 +82,11 @@ constexpr std::string_view kHelpBody =
     "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
     "             PCLK 148.5 MHz; every other field is kept. The file is replaced\n"
     "             atomically; a refusal writes nothing.\n"
+    "  draw       Draw the timing picture of a settings file, as the dialog's\n"
+    "             Timing tab shows it: the frame map, VS, HS and DE over the frame\n"
+    "             and over the first active line, the link load and the findings.\n"
+    "             The format follows the name of OUT (.svg or .png); the file is\n"
+    "             written whole or not at all.\n"
     "\n"
     "Options:\n"
     "  --width W      active width in pixels\n"
@@ -94,6 +101,9 @@ constexpr std::string_view kHelpBody =
     "  --strict       lint: a warning fails too (exit status 1)\n"
     "  --dt           export: print the device-tree endpoint fragment\n"
     "  --batch        read the cases from standard input\n"
+    "  -o OUT         draw: the picture to write, OUT.svg or OUT.png\n"
+    "  --size WxH     draw: the picture's size in pixels, 64 to 4096 a side;\n"
+    "                 default 720x840\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
     "Integers are decimal and must fit in 32 bits. Numbers never depend on the\n"
@@ -108,7 +118,8 @@ constexpr std::string_view kHelpBody =
     "  3   the settings file could not be saved\n"
     "  64  usage error: unknown command or option, missing or malformed value\n"
     "  65  synth --batch read at least one malformed line\n"
-    "  74  standard input or output could not be read or written\n";
+    "  74  standard input or output could not be read or written, or draw could\n"
+    "      not write its picture\n";
 
 constexpr std::string_view kRefusal = "Error: Input FPS too fast.\n";
 
@@ -451,6 +462,7 @@ int Run(const QStringList& arguments) {
     if (command == QLatin1String("lint")) return RunLint(commandArguments);
     if (command == QLatin1String("export")) return RunExport(commandArguments);
     if (command == QLatin1String("generate")) return RunGenerate(commandArguments);
+    if (command == QLatin1String("draw")) return RunDraw(commandArguments);
     if (command == QLatin1String("help")) return Help();
     return UsageError("unknown command " + Quoted(command.toStdString()), kTopUsage);
 }

@@ -1,14 +1,27 @@
 // orvane-cli: the command-line companion of the Orvane dialog.
+#include "CliDraw.h"
 #include "OrvaneCli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Only `draw` needs fonts, and with them a GUI application object. It
+    // never opens a window, so it runs on the offscreen platform unless another
+    // one is asked for: the same picture with or without a display, and no
+    // failure when a display is named but cannot be reached.
+    std::unique_ptr<QCoreApplication> app;
+    if (orvanecli::NeedsGuiApplication(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvert"));

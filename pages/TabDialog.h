@@ -48,6 +48,12 @@ public:
     virtual void EnableRecalc(bool enable) = 0;
     // Show frame width, frame height and frame rate. Returns 1.
     virtual int ShowOutputInfo() = 0;
+    // Whether the page has a form that StoreToSetting copies into the record.
+    // A page without one only shows the record.
+    virtual bool HasForm() const { return true; }
+    // The host has just shown the page, after the page left behind stored
+    // its form.
+    virtual void OnSetActive() {}
 
 protected:
     // Escape is not the page's: it travels on to the host dialog, whose

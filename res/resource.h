@@ -5,6 +5,7 @@
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_ORVANE_DIALOG = 102;
 inline constexpr int IDD_SETTING_MIPI_ADV = 129;
+inline constexpr int IDD_TIMING_VIEW = 130;
 inline constexpr int IDD_MIPI_TIMING_GENERATOR = 131;
 
 // Strings and system-menu commands

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the main dialog, the easy timing generator and the About box to PNG
 # files in build/screenshots/ (or the folder given as $1), without a display:
-# each dialog's client area, each window with a caption bar (*-window.png) and
-# the main dialog's context menu (menu.png). Extra environment is passed
+# each dialog's client area, each window with a caption bar (*-window.png), the
+# main dialog's context menu (menu.png) and the main dialog on its Timing tab
+# (timing.png). Extra environment is passed
 # through; look at least at these three:
 #   scripts/render-dialogs.sh
 #   QT_SCALE_FACTOR=2 scripts/render-dialogs.sh build/screenshots-2x

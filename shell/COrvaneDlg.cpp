@@ -3,11 +3,14 @@
 #include "CAboutDlg.h"
 #include "QIVSettingHelper.h"
 #include "SettingMIPIAdvDlg.h"
+#include "TimingViewPage.h"
 #include "resource.h"
 #include "tk_services.h"
 #include "tk_template.h"
 
 #include <QFile>
+#include <QKeySequence>
+#include <QShortcut>
 
 #include <utility>
 
@@ -70,8 +73,11 @@ bool COrvaneDlg::OnInitDialog() {
 
     m_pPages[0] = new SettingMIPIAdvDlg;
     m_pPages[0]->Create(this);
+    m_pPages[1] = new TimingViewPage;
+    m_pPages[1]->Create(this);
 
-    const bool inserted = m_tabCtrl->InsertItem(0, QStringLiteral("QIV-MIPI")) >= 0;
+    const bool inserted = m_tabCtrl->InsertItem(0, QStringLiteral("QIV-MIPI")) >= 0 &&
+                          m_tabCtrl->InsertItem(1, QStringLiteral("Timing")) >= 0;
     const QRect pageRect = m_tabCtrl->DisplayRect();
     for (TabDialog* page : m_pPages) {
         if (!page) continue;
@@ -83,12 +89,35 @@ bool COrvaneDlg::OnInitDialog() {
     if (!inserted) return true;
 
     m_tabCtrl->SetCurSel(m_pSetting->nTabIndex);
+    // A page without a form that opens first shows what the settings page
+    // shows, as if the operator had just switched from there.
+    if (TabDialog* page = SelectedPage(); page && !page->HasForm()) StoreSelectedPage();
     ShowSelectedPage();
     connect(m_tabCtrl, &QTabWidget::currentChanged, this, &COrvaneDlg::OnTabSelChange);
+    const auto addShortcut = [this](const QKeySequence& keys, int step) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, step] { StepTab(step); });
+    };
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    // Shift+Tab arrives as Backtab from some keyboards and as Tab from others.
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
     return true;
 }
 
-void COrvaneDlg::OnTabSelChange() { ShowSelectedPage(); }
+void COrvaneDlg::OnTabSelChange() {
+    // The page being left stores its form first (as Apply does), so that the
+    // page shown next shows the same settings.
+    if (TabDialog* left = PageAt(m_nShownPage)) left->StoreToSetting();
+    ShowSelectedPage();
+}
+
+void COrvaneDlg::StepTab(int step) {
+    const int count = m_tabCtrl->count();
+    if (count < 2) return;
+    m_tabCtrl->SetCurSel(((m_tabCtrl->GetCurSel() + step) % count + count) % count);
+}
 
 void COrvaneDlg::ShowSelectedPage() {
     const int selected = m_tabCtrl->GetCurSel();
@@ -97,12 +126,24 @@ void COrvaneDlg::ShowSelectedPage() {
         m_pPages[i]->setVisible(static_cast<int>(i) == selected);
         if (static_cast<int>(i) == selected) m_pPages[i]->raise();
     }
+    m_nShownPage = selected;
+    if (TabDialog* page = PageAt(selected)) page->OnSetActive();
 }
 
-TabDialog* COrvaneDlg::SelectedPage() const {
-    const int selected = m_tabCtrl ? m_tabCtrl->GetCurSel() : -1;
-    if (selected < 0 || selected >= static_cast<int>(m_pPages.size())) return nullptr;
-    return m_pPages[static_cast<std::size_t>(selected)];
+TabDialog* COrvaneDlg::PageAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_pPages.size())) return nullptr;
+    return m_pPages[static_cast<std::size_t>(index)];
+}
+
+TabDialog* COrvaneDlg::SelectedPage() const { return PageAt(m_tabCtrl ? m_tabCtrl->GetCurSel() : -1); }
+
+void COrvaneDlg::StoreSelectedPage() {
+    TabDialog* selected = SelectedPage();
+    if (!selected) return;
+    selected->StoreToSetting();
+    if (selected->HasForm()) return;
+    for (TabDialog* page : m_pPages)
+        if (page && page != selected && page->HasForm()) page->StoreToSetting();
 }
 
 void COrvaneDlg::OnOK() { OnApply(); }
@@ -110,7 +151,7 @@ void COrvaneDlg::OnOK() { OnApply(); }
 void COrvaneDlg::OnApply() {
     TabDialog* page = SelectedPage();
     if (!page) return;
-    page->StoreToSetting();
+    StoreSelectedPage();
     page->ShowOutputInfo();
     m_pSetting->nTabIndex = m_tabCtrl->GetCurSel();
     // Exit status 0 promises the launcher that the file holds these settings:
@@ -124,9 +165,8 @@ void COrvaneDlg::OnApply() {
 }
 
 void COrvaneDlg::OnSaveSet() {
-    TabDialog* page = SelectedPage();
-    if (!page) return;
-    page->StoreToSetting();
+    if (!SelectedPage()) return;
+    StoreSelectedPage();
     m_pSetting->nTabIndex = m_tabCtrl->GetCurSel();
     const auto path = tk::services().GetSaveFileName(
         this, {QStringLiteral("Save Setting Set"), tk::QtFilterFromPipes(g_strFileFilter), kSettingFileSuffix});
@@ -145,12 +185,16 @@ void COrvaneDlg::OnRestoreSet() {
                           tk::Icon::Error);
         return;
     }
-    TabDialog* page = SelectedPage();
-    if (!page) return;
-    page->EnableRecalc(false);
-    page->LoadFromSetting();
-    page->EnableRecalc(true);
-    page->Recalculate();
+    if (!SelectedPage()) return;
+    // Every page shows the restored settings, the hidden ones too, so that
+    // switching tabs afterwards shows them as well.
+    for (TabDialog* page : m_pPages) {
+        if (!page) continue;
+        page->EnableRecalc(false);
+        page->LoadFromSetting();
+        page->EnableRecalc(true);
+        page->Recalculate();
+    }
 }
 
 void COrvaneDlg::OnSysCommand(unsigned nID, std::intptr_t lParam) {

@@ -1,6 +1,6 @@
-// The main dialog: a tab control hosting the settings pages, the Apply,
-// SAVE SET and RESTORE SET commands, and the About entry of its (context)
-// system menu. It owns the one settings object and the pages.
+// The main dialog: a tab control hosting the settings page and the timing
+// view, the Apply, SAVE SET and RESTORE SET commands, and the About entry of
+// its (context) system menu. It owns the one settings object and the pages.
 #pragma once
 
 #include "TabDialog.h"
@@ -25,11 +25,13 @@ public:
     COrvaneDlg(std::string settingPath, std::string defaultPath, QWidget* parent = nullptr);
     ~COrvaneDlg() override;
 
-    // Stores the selected page, saves to the start-up file and ends with IDOK;
-    // when saving fails, says why and stays open.
+    // Stores the selected page (on a page without a form: the pages with
+    // one), saves to the start-up file and ends with IDOK; when saving fails,
+    // says why and stays open.
     void OnApply() override;
     void OnSaveSet();
     void OnRestoreSet();
+    // The page being left stores its form, then the selected page shows.
     void OnTabSelChange();
     void OnSysCommand(unsigned nID, std::intptr_t lParam) override;
 
@@ -52,9 +54,16 @@ protected:
 
 private:
     TabDialog* SelectedPage() const;
+    TabDialog* PageAt(int index) const;
     void ShowSelectedPage();
+    // Stores the selected page's form; when it has none, the forms of the
+    // other pages, so that the record is what they show.
+    void StoreSelectedPage();
+    // Ctrl+Tab and Ctrl+PgDown (step 1), Ctrl+Shift+Tab and Ctrl+PgUp (-1).
+    void StepTab(int step);
 
     QString m_strLoadWarning;
+    int m_nShownPage = -1;  // the slot of the page on show
 };
 
 // The file-type filter of the setting-file dialogs, in "Description|pattern|" form.

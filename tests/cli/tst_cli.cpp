@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cmath>
@@ -76,6 +77,8 @@ private slots:
     void generateLeavesFileAlone();
     void outputFailure_data();
     void outputFailure();
+    void draw_data();
+    void draw();
 
     void lintExample();
     void lint_data();
@@ -328,7 +331,7 @@ void TestCli::help() {
     for (const char* expected :
          {"orvane-cli synth --width W", "orvane-cli synth --batch", "orvane-cli show FILE", "orvane-cli check FILE",
           "orvane-cli generate FILE", "orvane-cli lint FILE [--json] [--strict]",
-          "orvane-cli export FILE --dt", "--strict", "--dt", "--format FMT", "Exit status:", "  0   success", "  1   the synthesis refused",
+          "orvane-cli export FILE --dt", "orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]", "--strict", "--dt", "--format FMT", "Exit status:", "  0   success", "  1   the synthesis refused",
           "  2   the settings file could not be loaded", "  3   the settings file could not be saved",
           "  64  usage error", "  65  synth --batch", "  74  standard input or output"})
         QVERIFY2(out.contains(QLatin1String(expected)), expected);
@@ -815,6 +818,110 @@ void TestCli::exportJson() {
     QCOMPARE(QJsonDocument::fromJson(run.out).object(), expected);
     // --dt with --json is the same JSON.
     QCOMPARE(Run({"export", "export.qiv", "--dt", "--json"}).out, run.out);
+}
+
+// ---------------------------------------------------------------------------
+// draw: the picture in the format its name asks for, at the size asked for,
+// without a display; nothing written when anything fails.
+
+void TestCli::draw_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errContains");
+    QTest::addColumn<QString>("written");  // the file that must exist afterwards, or empty
+    QTest::addColumn<QSize>("pngSize");
+
+    const QSize none;
+    QTest::newRow("svg") << QStringList{"draw", "example.qiv", "-o", "out.svg"} << 0 << "" << "out.svg" << none;
+    QTest::newRow("svg, upper-case extension, --output=")
+        << QStringList{"draw", "example.qiv", "--output=OUT.SVG"} << 0 << "" << "OUT.SVG" << none;
+    QTest::newRow("png, default size") << QStringList{"draw", "example.qiv", "-o", "out.png"} << 0 << ""
+                                       << "out.png" << QSize(720, 840);
+    QTest::newRow("png, --size 400x300") << QStringList{"draw", "-o", "out.png", "--size", "400x300", "example.qiv"}
+                                         << 0 << "" << "out.png" << QSize(400, 300);
+    QTest::newRow("png, values at the int32 limits")
+        << QStringList{"draw", "extreme.qiv", "-o", "out.png", "--size", "64x4096"} << 0 << "" << "out.png"
+        << QSize(64, 4096);
+    QTest::newRow("file does not load") << QStringList{"draw", "bad.qiv", "-o", "out.svg"} << 2
+                                        << "unknown key" << "" << none;
+    QTest::newRow("file missing") << QStringList{"draw", "missing.qiv", "-o", "out.png"} << 2 << "No such file" << ""
+                                  << none;
+    QTest::newRow("usage: unknown extension") << QStringList{"draw", "example.qiv", "-o", "out.jpg"} << 64
+                                              << "must end in .svg or .png" << "" << none;
+    QTest::newRow("usage: no extension") << QStringList{"draw", "example.qiv", "-o", "svg"} << 64
+                                         << "must end in .svg or .png" << "" << none;
+    QTest::newRow("usage: missing -o") << QStringList{"draw", "example.qiv"} << 64 << "missing -o" << "" << none;
+    QTest::newRow("usage: missing FILE") << QStringList{"draw", "-o", "out.svg"} << 64 << "missing FILE" << ""
+                                         << none;
+    for (const char* size : {"0x100", "100", "100x", "63x100", "100x4097", "axb", "100x100x100", "-100x100", ""})
+        QTest::newRow(qPrintable(QStringLiteral("usage: --size \"%1\"").arg(size)))
+            << QStringList{"draw", "example.qiv", "-o", "out.png", "--size", size} << 64 << "--size" << "" << none;
+    QTest::newRow("output folder missing") << QStringList{"draw", "example.qiv", "-o", "no/such/out.svg"} << 74
+                                           << "Cannot write" << "" << none;
+    QTest::newRow("output is a folder") << QStringList{"draw", "example.qiv", "-o", "folder.png"} << 74
+                                        << "Cannot write" << "" << none;
+}
+
+void TestCli::draw() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errContains);
+    QFETCH(QString, written);
+    QFETCH(QSize, pngSize);
+    QFile::copy(QStringLiteral(ORVANE_EXAMPLE_SETTINGS), Path("example.qiv"));
+    Write("extreme.qiv",
+          "[File]\nFormat = 1\n[Timing]\nVSSP = 2147483647\nVSPP = 2147483647\nHSSP = -2147483648\n"
+          "HSPP = 1\nHSIP = 1\nHSPR = 2147483647\nDESP = 2147483647\nDEPP = 2147483647\n"
+          "DEIP = -2147483648\nDEPR = 2147483647\n");
+    QVERIFY(QDir(m_dir->path()).mkdir("folder.png"));
+
+    // As on a machine without a display: no platform asked for, none to reach.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(ORVANE_CLI_PATH), args);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(QString::number(process.exitCode()) + ": " + err));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    if (!errContains.isEmpty()) QVERIFY2(err.contains(errContains), qPrintable(err));
+    if (exitCode == 64) QVERIFY2(err.contains("Usage: orvane-cli draw FILE"), qPrintable(err));
+
+    // Nothing but the inputs and what was asked for is left in the folder.
+    QStringList expected{"bad.qiv", "example.qiv", "extreme.qiv", "folder.png", "good.qiv", "newer.qiv", "other.qiv"};
+    if (!written.isEmpty()) expected << written;
+    expected.sort();
+    QStringList actual = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    actual.sort();
+    QCOMPARE(actual, expected);
+    QCOMPARE(QDir(Path("folder.png")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+    if (written.isEmpty()) return;
+
+    const QByteArray bytes = Read(written);
+    if (pngSize.isValid()) {
+        // The PNG signature, then the IHDR chunk with width and height.
+        QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
+        const auto be32 = [&bytes](int at) {
+            return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16) |
+                   (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+        };
+        QCOMPARE(QSize(int(be32(16)), int(be32(20))), pngSize);
+        return;
+    }
+    // Valid XML whose text names the three signals.
+    QXmlStreamReader xml(bytes);
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (const char* name : {"VS", "HS", "DE"}) QVERIFY2(texts.contains(QLatin1String(name)), name);
+    QVERIFY(texts.contains(QStringLiteral("DEPP 960")));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

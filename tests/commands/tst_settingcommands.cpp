@@ -240,7 +240,7 @@ void TestSettingCommands::saveSetWritesTheChosenFile_data() {
 // it to the chosen file; the start-up file and the dialog stay as they are.
 void TestSettingCommands::saveSetWritesTheChosenFile() {
     QFETCH(QString, name);
-    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
+    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 2; });
     const QByteArray startBytes = ReadAll(start);
     const StartFiles startFiles = StartOn(start);
     ScriptedServices services;
@@ -269,7 +269,7 @@ void TestSettingCommands::saveSetWritesTheChosenFile() {
 }
 
 void TestSettingCommands::saveSetCancelledWritesNothing() {
-    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 1; });
+    const QString start = WriteSettings("start.qiv", [](sQIVSettingInfo2& r) { r.nTabIndex = 2; });
     const StartFiles startFiles = StartOn(start);
     const QStringList files = FolderEntries(m_dir->path());
     ScriptedServices services;

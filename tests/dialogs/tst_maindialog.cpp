@@ -6,6 +6,7 @@
 #include "ScriptedServices.h"
 #include "TestFiles.h"
 #include "SettingMIPIAdvDlg.h"
+#include "TimingViewPage.h"
 #include "resource.h"
 #include "tk_template.h"
 
@@ -128,12 +129,18 @@ void TestMainDialog::tabHost() {
         ran = true;
         QVERIFY(dlg.m_tabCtrl);
         QCOMPARE(dlg.m_tabCtrl, dlg.GetDlgItem(IDC_TAB));
-        QCOMPARE(dlg.m_tabCtrl->count(), 1);
+        QCOMPARE(dlg.m_tabCtrl->count(), 2);
         QCOMPARE(dlg.m_tabCtrl->tabText(0), QStringLiteral("QIV-MIPI"));
+        QCOMPARE(dlg.m_tabCtrl->tabText(1), QStringLiteral("Timing"));
         QCOMPARE(dlg.m_tabCtrl->GetCurSel(), 0);
         SettingMIPIAdvDlg* page = PageOf(dlg);
         QVERIFY(page);
-        QCOMPARE(dlg.m_pPages[1], nullptr);
+        auto* view = dynamic_cast<TimingViewPage*>(dlg.m_pPages[1]);
+        QVERIFY(view);
+        QCOMPARE(view->parentWidget(), &dlg);
+        QCOMPARE(view->m_pSetting, dlg.m_pSetting);
+        QCOMPARE(view->m_bPageReady, 1);
+        QVERIFY(!view->isVisible());
         QCOMPARE(dlg.m_pPages[2], nullptr);
         QCOMPARE(page->parentWidget(), &dlg);
         QCOMPARE(page->m_pSetting, dlg.m_pSetting);
@@ -180,30 +187,38 @@ void TestMainDialog::pageFillsTheDisplayArea() {
                             .arg(pageRect.height())));
 }
 
+// Tab indexes 0 and 1 name the settings page and the timing view; any other
+// keeps the first tab.
 void TestMainDialog::tabIndexThatNamesNoTab_data() {
     QTest::addColumn<int>("tabIndex");
-    QTest::newRow("0") << 0;
-    QTest::newRow("1") << 1;
-    QTest::newRow("5") << 5;
-    QTest::newRow("-1") << -1;
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1: the timing view") << 1 << 1;
+    QTest::newRow("2") << 2 << 0;
+    QTest::newRow("5") << 5 << 0;
+    QTest::newRow("-1") << -1 << 0;
 }
 
 void TestMainDialog::tabIndexThatNamesNoTab() {
     QFETCH(int, tabIndex);
+    QFETCH(int, shown);
     SettingsFile file([tabIndex](sQIVSettingInfo2& r) { r.nTabIndex = tabIndex; });
     ScriptedServices script;
     int selected = -2;
-    bool visible = false;
+    bool pageVisible = false;
+    bool viewVisible = false;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         QCOMPARE(dlg.m_pSetting->nTabIndex, tabIndex);
         selected = dlg.m_tabCtrl->GetCurSel();
-        visible = PageOf(dlg)->isVisible();
+        pageVisible = PageOf(dlg)->isVisible();
+        viewVisible = dlg.m_pPages[1]->isVisible();
     };
     COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
-    QCOMPARE(selected, 0);
-    QVERIFY(visible);
+    QCOMPARE(selected, shown);
+    QCOMPARE(pageVisible, shown == 0);
+    QCOMPARE(viewVisible, shown == 1);
 }
 
 void TestMainDialog::escapeInThePageCancels_data() {

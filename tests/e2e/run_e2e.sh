@@ -650,6 +650,47 @@ case_link_verdict() {
   fi
 }
 
+# The Timing tab from the keyboard: an edit in HSPP, Ctrl+Tab to the Timing
+# tab, a key that would land in HSPP if the page were still shown, back with
+# Ctrl+Shift+Tab, Alt+A: the edit is saved, the stray key is not, and the
+# settings page was the tab shown last.
+case_timing_tab_and_back() {
+  local main
+  start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+  keys ctrl+Tab
+  sleep 0.3
+  typ 7
+  keys ctrl+shift+Tab
+  sleep 0.3
+  keys alt+a
+  wait_exit "Alt+A back on the settings page"
+  expect_status 0
+  expect_values "$CASE_DIR/s.qiv" HSPP=5000 FrameWidth=6240
+}
+
+# Apply on the Timing tab: the edit made on the settings page is saved, with
+# the Timing tab as the one to reopen.
+case_apply_on_timing_tab() {
+  local main
+  start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+  keys ctrl+Tab
+  sleep 0.3
+  keys alt+a
+  wait_exit "Alt+A on the Timing tab"
+  expect_status 0
+  expect_values "$CASE_DIR/s.qiv" HSPP=5000 FrameWidth=6240 TabIndex=1
+}
+
 # --- the table ------------------------------------------------------------------
 
 PASSED=0
@@ -731,6 +772,8 @@ run_row save-fails-folder-cancel      case_save_fails folder cancel
 run_row save-fails-folder-retry       case_save_fails folder retry
 run_row save-fails-read-only-cancel   case_save_fails read-only cancel
 run_row link-verdict-follows-lanes    case_link_verdict
+run_row timing-tab-and-back           case_timing_tab_and_back
+run_row apply-on-timing-tab           case_apply_on_timing_tab
 
 summary="$PASSED passed, $FAILED failed"
 [ "$SKIPPED" -gt 0 ] && summary+=", $SKIPPED skipped"

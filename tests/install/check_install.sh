@@ -45,6 +45,8 @@ check "bin/orvane links to the program" test "$(readlink -f "$root/bin/orvane")"
 check "desktop entry validates" desktop-file-validate "$root/share/applications/org.orvane.Orvane.desktop"
 check "metainfo validates" appstreamcli validate --no-net "$root/share/metainfo/org.orvane.Orvane.metainfo.xml"
 check "installed orvane-cli runs" "$root/bin/orvane-cli" check "$root/share/orvane/examples/QIVGenerator.qiv"
+check "installed orvane-cli draws without a display" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  "$root/bin/orvane-cli" draw "$root/share/orvane/examples/QIVGenerator.qiv" -o "$scratch/timing.svg"
 
 # 2. the Debian package
 (cd "$scratch" && cpack -G DEB -B "$scratch/pkg" --config "$build/CPackConfig.cmake") >"$scratch/cpack.log" 2>&1 \
@@ -59,6 +61,7 @@ if [ -f "$deb" ]; then
   check "package holds nothing but /usr" bash -c "! grep -v '^usr/' '$scratch/contents' | grep -q ."
   depends=$(dpkg-deb -f "$deb" Depends)
   check "dependencies come from dpkg-shlibdeps (Qt Widgets)" bash -c "grep -q 'libqt6widgets6' <<<'$depends'"
+  check "dependencies come from dpkg-shlibdeps (Qt SVG)" bash -c "grep -q 'libqt6svg6' <<<'$depends'"
   check "dependencies include the C++ runtime" bash -c "grep -q 'libstdc++6' <<<'$depends'"
 fi
 

@@ -4,9 +4,10 @@
 // Besides each dialog's client area (main.png, generator.png, about.png) it
 // writes each window with a caption bar drawn in the application font
 // (*-window.png; on a desktop the window manager draws the caption with its
-// own font, but the same fonts must hold the glyphs) and the main dialog's
-// context menu with its About entry (menu.png), and the settings page's CSI-2
-// Link panel as loaded (link.png) and with one lane picked (link-over.png).
+// own font, but the same fonts must hold the glyphs), the main dialog's
+// context menu with its About entry (menu.png), the main dialog on its Timing
+// tab (timing.png, timing-window.png), and the settings page's CSI-2 Link
+// panel as loaded (link.png) and with one lane picked (link-over.png).
 #include "CAboutDlg.h"
 #include "COrvaneDlg.h"
 #include "SettingMIPIAdvDlg.h"
@@ -70,6 +71,14 @@ public:
         WithCaption(dialog).save(QDir(m_folder).filePath(name + "-window.png"));
         if (dialog.TemplateId() == IDD_ORVANE_DIALOG) {
             GrabContextMenu(dialog, QDir(m_folder).filePath("menu.png"));
+            auto& main = static_cast<COrvaneDlg&>(dialog);
+            const int shown = main.m_tabCtrl->GetCurSel();
+            main.m_tabCtrl->SetCurSel(1);
+            QApplication::processEvents();
+            dialog.grab().save(QDir(m_folder).filePath("timing.png"));
+            WithCaption(dialog).save(QDir(m_folder).filePath("timing-window.png"));
+            main.m_tabCtrl->SetCurSel(shown);
+            QApplication::processEvents();
             auto* page = dialog.findChild<SettingMIPIAdvDlg*>();
             if (page) GrabLinkPanel(*page);
             // The generator and the About box open from the main dialog.

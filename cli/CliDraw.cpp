@@ -1,0 +1,109 @@
+#include "CliDraw.h"
+
+#include "CliInput.h"
+#include "OrvaneCli.h"
+#include "QIVSettingHelper.h"
+#include "TimingPicture.h"
+#include "numtext.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSize>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace orvanecli {
+namespace {
+
+// A picture side in pixels: room for the text at the small end, and a PNG of
+// at most 64 MiB in memory at the large end.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 4096;
+constexpr QSize kDefaultSize(720, 840);
+
+void Err(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+int UsageError(const std::string& reason) {
+    Err("orvane-cli: " + reason + "\n" + std::string(kDrawUsage) + "Try 'orvane-cli --help' for more information.\n");
+    return kExitUsage;
+}
+
+// "WxH", each side a whole number from kMinSide to kMaxSide.
+std::optional<QSize> ParseSize(const std::string& text, std::string& reason) {
+    const std::size_t x = text.find_first_of("xX");
+    const auto side = [&](std::string_view part) -> std::optional<int> {
+        const auto value = numtext::ParseInt32(part);
+        if (!value || *value < kMinSide || *value > kMaxSide) return std::nullopt;
+        return *value;
+    };
+    if (x != std::string::npos) {
+        const auto w = side(std::string_view(text).substr(0, x));
+        const auto h = side(std::string_view(text).substr(x + 1));
+        if (w && h) return QSize(*w, *h);
+    }
+    reason = "--size: " + Quoted(text) + " is not WxH with each side from " + std::to_string(kMinSide) + " to " +
+             std::to_string(kMaxSide) + " pixels";
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool NeedsGuiApplication(int argc, char** argv) {
+    // The first argument that is not an option names the command.
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        return std::strcmp(argv[i], "draw") == 0;
+    }
+    return false;
+}
+
+int RunDraw(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output({"o", "output"}, "The picture to write: .svg or .png.", "OUT");
+    const QCommandLineOption size("size", "The picture's size in pixels.", "WxH");
+    const QCommandLineOption help({"h", "help"}, "Print the help and exit.");
+    parser.addOptions({output, size, help});
+    if (!parser.parse(arguments)) return UsageError(parser.errorText().toStdString());
+    if (parser.isSet(help)) return Run({arguments.value(0), QStringLiteral("--help")});
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) return UsageError("missing FILE");
+    if (positional.size() > 1) return UsageError("unexpected argument " + Quoted(positional.at(1).toStdString()));
+    const QStringList outputs = parser.values(output);
+    if (outputs.isEmpty()) return UsageError("missing -o OUT");
+    if (outputs.size() > 1) return UsageError("-o given more than once");
+    const QString out = outputs.front();
+    timingview::Format format = timingview::Format::Png;
+    if (!timingview::FormatOfPath(out, format))
+        return UsageError("-o: " + Quoted(out.toStdString()) + " must end in .svg or .png");
+    QSize pictureSize = kDefaultSize;
+    const QStringList sizes = parser.values(size);
+    if (sizes.size() > 1) return UsageError("--size given more than once");
+    if (!sizes.isEmpty()) {
+        std::string reason;
+        const auto parsed = ParseSize(sizes.front().toStdString(), reason);
+        if (!parsed) return UsageError(reason);
+        pictureSize = *parsed;
+    }
+
+    CQIVSettingHelper setting;
+    if (setting.LoadFrom(QFile::encodeName(positional.front()).constData(), nullptr, -1) != 0) {
+        Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+        return kExitLoadFailed;
+    }
+    QString error;
+    if (!timingview::SavePicture(out, timingview::SceneOf(setting), pictureSize, timingview::DialogFont(), error)) {
+        Err("orvane-cli: " + error.toStdString() + "\n");
+        return kExitIoError;
+    }
+    return kExitOk;
+}
+
+}  // namespace orvanecli

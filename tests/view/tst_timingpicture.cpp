@@ -1,0 +1,341 @@
+// The timing picture: the pulse-train arithmetic against counting PCLK one by
+// one, the frame map's DE area where the model puts it, labels that never
+// overlap, and the extreme values drawn without harm.
+#include "PulseTrain.h"
+#include "QIVSettingHelper.h"
+#include "TimingPicture.h"
+#include "TimingSynthesis.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <climits>
+#include <functional>
+
+using namespace timingview;
+
+namespace {
+
+// The dialog's view page is about this size.
+constexpr QSize kDialogSize(570, 600);
+
+// The bundled example file's values.
+void Example(sQIVSettingInfo2& r) {
+    r.nActiveWidth = 960;
+    r.nActiveHeight = 1080;
+    r.nVSSP = 45;
+    r.nVSPP = 4949954;
+    r.nHSSP = 1945;
+    r.nHSPP = 4500;
+    r.nHSIP = 64;
+    r.nHSPR = 1080;
+    r.nDESP = 2009;
+    r.nDEPP = 960;
+    r.nDEIP = 3604;
+    r.nDEPR = 1080;
+    r.dPclkMHz = 148.5;
+    r.nPixelFormat = 0;
+    r.nLaneIndex = 3;
+    r.dDataRateMbps = 800;
+    r.bContinuousClock = 1;
+}
+
+// A mode from the easy timing generator, as generate writes it.
+void Generated(sQIVSettingInfo2& r, int width, int height, double fps, bool separate, int format) {
+    Example(r);
+    const TimingSynthesisResult t = SynthesizeTiming(width, height, fps, 45, separate, format);
+    QVERIFY(t.bSuccess);
+    qiv::ApplyTiming(r, t);
+    r.nActiveWidth = t.nDEPP;
+    r.nActiveHeight = t.nDEPR;
+    r.nPixelFormat = qiv::PixelFormatCodeFromIndex(format);
+}
+
+// A small frame whose regions are many pixels wide: lines of 100 PCLK, HS
+// high in columns 0..79, a blank of 10 lines, DE in lines 20..39, columns
+// 30..79.
+void Blocks(sQIVSettingInfo2& r) {
+    Example(r);
+    r.nVSSP = 1000;
+    r.nVSPP = 4000;
+    r.nHSSP = 0;
+    r.nHSPP = 80;
+    r.nHSIP = 20;
+    r.nHSPR = 50;
+    r.nDESP = 2030;
+    r.nDEPP = 50;
+    r.nDEIP = 50;
+    r.nDEPR = 20;
+}
+
+using Edit = std::function<void(sQIVSettingInfo2&)>;
+
+TimingScene SceneWith(const Edit& edit) {
+    CQIVSettingHelper record;
+    edit(record);
+    return SceneOf(record);
+}
+
+QImage Draw(const TimingScene& scene, QSize size, PictureLayout& layout) {
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    QPainter painter(&image);
+    layout = Paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), scene, DialogFont());
+    return image;
+}
+
+// Whether the PCLK is high, counted one pulse at a time.
+bool HighByCounting(long long sp, long long pp, long long ip, long long pr, long long p) {
+    for (long long k = 0; k < pr; ++k) {
+        const long long s = sp + k * (pp + ip);
+        if (p >= s && p < s + pp) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestTimingPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void coverMatchesCounting_data();
+    void coverMatchesCounting();
+    void deAreaWhereTheModelPutsIt_data();
+    void deAreaWhereTheModelPutsIt();
+    void labelsNeverOverlap_data();
+    void labelsNeverOverlap();
+    void description_data();
+    void description();
+    void renderFormats();
+};
+
+// Every column's cover, for trains small enough to count PCLK by PCLK:
+// apart, touching, overlapping, backwards, starting before the window.
+void TestTimingPicture::coverMatchesCounting_data() {
+    QTest::addColumn<int>("sp");
+    QTest::addColumn<int>("pp");
+    QTest::addColumn<int>("ip");
+    QTest::addColumn<int>("pr");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("pulses apart, fewer than columns") << 3 << 5 << 7 << 6 << 50;
+    QTest::newRow("pulses apart, more than columns") << 3 << 2 << 3 << 60 << 20;
+    QTest::newRow("more columns than PCLK") << 1 << 1 << 1 << 10 << 97;
+    QTest::newRow("pulses touch: one long pulse") << 4 << 5 << 0 << 8 << 33;
+    QTest::newRow("pulses overlap") << 4 << 5 << -2 << 8 << 33;
+    QTest::newRow("negative period: backwards from SP") << 90 << 3 << -10 << 6 << 40;
+    QTest::newRow("zero period: all in one place") << 10 << 4 << -4 << 9 << 40;
+    QTest::newRow("starts before the window") << -20 << 6 << 4 << 9 << 31;
+    QTest::newRow("no pulse: PR 0") << 0 << 5 << 5 << 0 << 10;
+    QTest::newRow("no pulse: PP 0") << 0 << 0 << 5 << 4 << 10;
+}
+
+void TestTimingPicture::coverMatchesCounting() {
+    QFETCH(int, sp);
+    QFETCH(int, pp);
+    QFETCH(int, ip);
+    QFETCH(int, pr);
+    QFETCH(int, columns);
+    const PulseTrain train = PulseTrain::FromTiming(sp, pp, ip, pr);
+    const long long from = -7;
+    const long long span = 113;
+    std::vector<Cover> cover;
+    CoverColumns(train, from, span, columns, cover);
+    QCOMPARE(static_cast<int>(cover.size()), columns);
+    for (int x = 0; x < columns; ++x) {
+        bool any = false;
+        bool all = true;
+        for (long long p = from + ColumnFrom(span, columns, x); p < from + ColumnTo(span, columns, x); ++p) {
+            const bool high = HighByCounting(sp, pp, ip, pr, p);
+            any = any || high;
+            all = all && high;
+        }
+        const Cover expected = all ? Cover::High : any ? Cover::Mixed : Cover::Low;
+        QVERIFY2(cover[static_cast<std::size_t>(x)] == expected, qPrintable(QStringLiteral("column %1").arg(x)));
+    }
+}
+
+// Points of the map in (line, PCLK within the line) and what the model says
+// is there: DE over HS over the VS blank over nothing.
+void TestTimingPicture::deAreaWhereTheModelPutsIt_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("example: 1920 x 1080 YUV at 30 fps, separate") << Edit(Example);
+    QTest::newRow("1280 x 720 YUV at 60 fps, not separate")
+        << Edit([](sQIVSettingInfo2& r) { Generated(r, 1280, 720, 60, false, 0); });
+    QTest::newRow("1920 x 1080 RGB888 at 60 fps, separate")
+        << Edit([](sQIVSettingInfo2& r) { Generated(r, 1920, 1080, 60, true, 1); });
+    QTest::newRow("blocks: blank, HS and DE many pixels wide") << Edit(Blocks);
+}
+
+void TestTimingPicture::deAreaWhereTheModelPutsIt() {
+    QFETCH(Edit, edit);
+    const TimingScene scene = SceneWith(edit);
+    const qiv::TimingValues& t = scene.inputs.timing;
+    PictureLayout layout;
+    const QImage image = Draw(scene, kDialogSize, layout);
+    QVERIFY(!layout.map.isEmpty());
+    const long long line = static_cast<long long>(t.nHSIP) + t.nHSPP;
+    const long long frame = static_cast<long long>(t.nVSSP) + t.nVSPP;
+    QCOMPARE(layout.mapLine, line);
+    QCOMPARE(layout.mapRows, (frame + line - 1) / line);
+
+    const auto pixel = [&](double row, double column) {
+        const QPointF p(layout.map.left() + layout.map.width() * column / static_cast<double>(line),
+                        layout.map.top() + layout.map.height() * row / static_cast<double>(layout.mapRows));
+        return image.pixel(p.toPoint());
+    };
+    const auto expected = [&](long long row, long long column) {
+        const long long p = row * line + column;
+        if (HighByCounting(t.nDESP, t.nDEPP, t.nDEIP, t.nDEPR, p)) return palette::kDe.rgb();
+        if (HighByCounting(t.nHSSP, t.nHSPP, t.nHSIP, t.nHSPR, p)) return MapHsColour().rgb();
+        return palette::kIdle.rgb();
+    };
+    // The middle of a DE pulse a quarter into the active lines (the middle
+    // one carries the area's label), and the middle of the idle after it
+    // (HS band or nothing there).
+    const long long pulse = t.nDESP + static_cast<long long>(t.nDEPR / 4) * (t.nDEPP + t.nDEIP);
+    const long long active = pulse + t.nDEPP / 2;
+    QCOMPARE(pixel(active / line + 0.5, active % line + 0.5), palette::kDe.rgb());
+    const long long after = pulse + t.nDEPP + t.nDEIP / 2;
+    const QRgb idle = pixel(after / line + 0.5, after % line + 0.5);
+    QVERIFY(idle != palette::kDe.rgb());
+    QCOMPARE(idle, expected(after / line, after % line));
+    // For the blocks, one point of each kind.
+    if (t.nVSSP == 1000) {
+        const QRgb blank = pixel(5, 90);  // HS low in the blank
+        QVERIFY(blank == MapVsColour().rgb() || blank == palette::kVs.rgb());
+        QCOMPARE(pixel(30, 10), MapHsColour().rgb());  // HS high, no DE
+        QCOMPARE(pixel(45, 90), palette::kIdle.rgb());  // HS low, after the active lines
+        QCOMPARE(pixel(22.5, 55), palette::kDe.rgb());
+        QCOMPARE(pixel(39.5, 55), palette::kDe.rgb());  // the last active line
+        QCOMPARE(pixel(40.5, 55), MapHsColour().rgb());
+    }
+}
+
+// Every text lies inside the picture and clear of every other, at several
+// sizes and for values that make long labels or no frame at all.
+void TestTimingPicture::labelsNeverOverlap_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("example, dialog size") << Edit(Example) << kDialogSize;
+    QTest::newRow("example, small") << Edit(Example) << QSize(240, 260);
+    QTest::newRow("example, wide") << Edit(Example) << QSize(1600, 700);
+    QTest::newRow("example, tiny") << Edit(Example) << QSize(64, 64);
+    QTest::newRow("link over, 1 lane") << Edit([](sQIVSettingInfo2& r) {
+        Generated(r, 1280, 720, 60, false, 0);
+        r.nLaneIndex = 0;
+    }) << kDialogSize;
+    QTest::newRow("blocks") << Edit(Blocks) << kDialogSize;
+    QTest::newRow("all values INT32_MAX") << Edit([](sQIVSettingInfo2& r) {
+        Example(r);
+        for (auto f : {&sQIVSettingInfo2::nVSSP, &sQIVSettingInfo2::nVSPP, &sQIVSettingInfo2::nHSSP,
+                       &sQIVSettingInfo2::nHSPP, &sQIVSettingInfo2::nHSIP, &sQIVSettingInfo2::nHSPR,
+                       &sQIVSettingInfo2::nDESP, &sQIVSettingInfo2::nDEPP, &sQIVSettingInfo2::nDEIP,
+                       &sQIVSettingInfo2::nDEPR})
+            r.*f = INT32_MAX;
+    }) << kDialogSize;
+    QTest::newRow("all values INT32_MIN, clocks NaN") << Edit([](sQIVSettingInfo2& r) {
+        for (auto f : {&sQIVSettingInfo2::nVSSP, &sQIVSettingInfo2::nVSPP, &sQIVSettingInfo2::nHSSP,
+                       &sQIVSettingInfo2::nHSPP, &sQIVSettingInfo2::nHSIP, &sQIVSettingInfo2::nHSPR,
+                       &sQIVSettingInfo2::nDESP, &sQIVSettingInfo2::nDEPP, &sQIVSettingInfo2::nDEIP,
+                       &sQIVSettingInfo2::nDEPR, &sQIVSettingInfo2::nActiveWidth, &sQIVSettingInfo2::nLaneIndex})
+            r.*f = INT32_MIN;
+        r.dPclkMHz = std::numeric_limits<double>::quiet_NaN();
+        r.dDataRateMbps = -std::numeric_limits<double>::infinity();
+    }) << kDialogSize;
+    QTest::newRow("all zero") << Edit([](sQIVSettingInfo2& r) { r = sQIVSettingInfo2{}; }) << kDialogSize;
+    QTest::newRow("frame of 2^32 - 2 PCLK, lines of 1 PCLK") << Edit([](sQIVSettingInfo2& r) {
+        Example(r);
+        r.nVSSP = INT32_MAX;
+        r.nVSPP = INT32_MAX;
+        r.nHSIP = 0;
+        r.nHSPP = 1;
+        r.nHSSP = 0;
+        r.nHSPR = INT32_MAX;
+        r.nDESP = 0;
+        r.nDEPP = 1;
+        r.nDEIP = 1;
+        r.nDEPR = INT32_MAX;
+    }) << kDialogSize;
+    QTest::newRow("HSPR 2^31 - 1 of 1 PCLK pulses in the example frame") << Edit([](sQIVSettingInfo2& r) {
+        Example(r);
+        r.nHSPP = 1;
+        r.nHSIP = 1;
+        r.nHSPR = INT32_MAX;
+    }) << kDialogSize;
+    QTest::newRow("negative idle and start, pulses counted backwards") << Edit([](sQIVSettingInfo2& r) {
+        Example(r);
+        r.nDESP = -5;
+        r.nDEIP = -2000;
+        r.nHSIP = INT32_MIN;
+        r.nHSSP = INT32_MAX;
+    }) << kDialogSize;
+}
+
+void TestTimingPicture::labelsNeverOverlap() {
+    QFETCH(Edit, edit);
+    QFETCH(QSize, size);
+    const TimingScene scene = SceneWith(edit);
+    PictureLayout layout;
+    Draw(scene, size, layout);
+    const QRectF picture(QPointF(0, 0), QSizeF(size));
+    for (std::size_t i = 0; i < layout.labels.size(); ++i) {
+        const PlacedLabel& a = layout.labels[i];
+        QVERIFY2(picture.contains(a.rect), qPrintable(a.text));
+        for (std::size_t j = i + 1; j < layout.labels.size(); ++j) {
+            const QRectF both = a.rect.intersected(layout.labels[j].rect);
+            QVERIFY2(both.width() <= 0.01 || both.height() <= 0.01,
+                     qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(a.text, layout.labels[j].text)));
+        }
+    }
+    if (size == kDialogSize) {
+        // At the dialog's size the signals are named and the verdict written.
+        QStringList texts;
+        for (const PlacedLabel& l : layout.labels) texts << l.text;
+        for (const char* name : {"VS", "HS", "DE", "Link"}) QVERIFY2(texts.contains(QLatin1String(name)), name);
+        QVERIFY(!layout.loadBar.isEmpty());
+    }
+}
+
+void TestTimingPicture::description_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("example") << Edit(Example)
+                             << QStringList{"Link load 32.5 %", "OK", "1084.6 lines of 4564 PCLK", "No findings."};
+    QTest::newRow("over on 1 lane") << Edit([](sQIVSettingInfo2& r) {
+        Generated(r, 1280, 720, 60, false, 0);
+        r.nLaneIndex = 0;
+    }) << QStringList{"Link load 113.2 %", "Over: needs 1000 Mbps or 2 lanes", "Error: Link over"};
+    QTest::newRow("no lanes") << Edit([](sQIVSettingInfo2& r) {
+        Example(r);
+        r.nLaneIndex = 7;
+    }) << QStringList{"Link load: No link figures.", "Warning: No lane count"};
+}
+
+void TestTimingPicture::description() {
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, says);
+    const QString text = Describe(SceneWith(edit));
+    for (const QString& part : says) QVERIFY2(text.contains(part), qPrintable(text + " lacks " + part));
+}
+
+// PNG at the asked size; SVG that holds the labels as text.
+void TestTimingPicture::renderFormats() {
+    const TimingScene scene = SceneWith(Example);
+    QImage png;
+    QVERIFY(png.loadFromData(Render(scene, QSize(333, 444), DialogFont(), Format::Png), "PNG"));
+    QCOMPARE(png.size(), QSize(333, 444));
+    const QByteArray svg = Render(scene, kDialogSize, DialogFont(), Format::Svg);
+    for (const char* text : {">VS</text>", ">HS</text>", ">DE</text>", ">DEPP 960</text>"})
+        QVERIFY2(svg.contains(text), text);
+    Format format = Format::Png;
+    QVERIFY(FormatOfPath(QStringLiteral("a/b.SVG"), format) && format == Format::Svg);
+    QVERIFY(FormatOfPath(QStringLiteral("b.png"), format) && format == Format::Png);
+    QVERIFY(!FormatOfPath(QStringLiteral("b.jpg"), format));
+    QVERIFY(!FormatOfPath(QStringLiteral("svg"), format));
+}
+
+QTEST_MAIN(TestTimingPicture)
+#include "tst_timingpicture.moc"
