@@ -109,14 +109,24 @@ using numtext::IsDecimalInteger;
 
 std::string_view Trim(std::string_view s) { return numtext::TrimBlanks(s); }
 
-// `s` in quotes, cut at a character boundary when it is long.
+// `s` in quotes, cut at a character boundary when it is long. Appended into
+// one reserved string: prepending to a temporary ("\"" + std::string(...))
+// makes GCC 12 at -O3 report a false -Wrestrict overlap inside std::string.
 std::string Quote(std::string_view s) {
+    std::string_view shown = s;
     if (s.size() > kMaxQuotedBytes) {
         std::size_t cut = kMaxQuotedBytes;
         while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-        return "\"" + std::string(s.substr(0, cut)) + "...\"";
+        shown = s.substr(0, cut);
     }
-    return "\"" + std::string(s) + "\"";
+    const bool cut = shown.size() < s.size();
+    std::string quoted;
+    quoted.reserve(shown.size() + 5);
+    quoted += '"';
+    quoted += shown;
+    if (cut) quoted += "...";
+    quoted += '"';
+    return quoted;
 }
 
 // Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates,
