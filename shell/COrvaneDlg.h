@@ -32,6 +32,9 @@ public:
 
     // Why the start-up file could not be loaded; empty when it loaded.
     QString LoadWarning() const { return m_strLoadWarning; }
+    // After a failed load: whether the dialog shows the default settings file
+    // (true) or the built-in defaults (false).
+    bool ShowsDefaultFile() const { return m_bShowsDefaultFile; }
 
     QIcon m_hIcon;
     CQIVSettingHelper* m_pSetting = nullptr;
@@ -49,6 +52,7 @@ private:
     void ShowSelectedPage();
 
     QString m_strLoadWarning;
+    bool m_bShowsDefaultFile = false;
 };
 
 // The file-type filter of the setting-file dialogs, in "Description|pattern|" form.
