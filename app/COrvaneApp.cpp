@@ -26,8 +26,10 @@ bool COrvaneApp::InitInstance() {
 
     m_strDefaultPath = ToLocal(QDir(QCoreApplication::applicationDirPath()).filePath(kDefaultSettingFileName));
 
-    const QStringList arguments = QCoreApplication::arguments();
-    m_strSettingPath = arguments.size() < 2 ? m_strDefaultPath : ToLocal(arguments.at(1));
+    // Argument 1 names the settings file, in the bytes it was given; later
+    // arguments have no effect.
+    const std::vector<std::string>& arguments = Arguments();
+    m_strSettingPath = arguments.size() < 2 ? m_strDefaultPath : arguments[1];
 
     // A relative path is left relative: the test and the library both resolve
     // it against the current directory.
@@ -49,9 +51,9 @@ bool COrvaneApp::InitInstance() {
                            "The dialog shows %2. Apply will overwrite the file; "
                            "closing without Apply leaves it unchanged.")
                 .arg(dlg.LoadWarning(),
-                     m_strSettingPath == m_strDefaultPath ? QStringLiteral("the built-in defaults")
-                                                          : QStringLiteral("the default settings file if it loads, "
-                                                                           "otherwise the built-in defaults")),
+                     dlg.ShowsDefaultFile()
+                         ? QStringLiteral("the default settings file (%1)").arg(FromLocal(m_strDefaultPath))
+                         : QStringLiteral("the built-in defaults")),
             QStringLiteral("Orvane"), tk::Icon::Warning);
     }
     const int code = dlg.DoModal();

@@ -111,14 +111,24 @@ using numtext::IsDecimalInteger;
 
 std::string_view Trim(std::string_view s) { return numtext::TrimBlanks(s); }
 
-// `s` in quotes, cut at a character boundary when it is long.
+// `s` in quotes, cut at a character boundary when it is long. Appended into
+// one reserved string: prepending to a temporary ("\"" + std::string(...))
+// makes GCC 12 at -O3 report a false -Wrestrict overlap inside std::string.
 std::string Quote(std::string_view s) {
+    std::string_view shown = s;
     if (s.size() > kMaxQuotedBytes) {
         std::size_t cut = kMaxQuotedBytes;
         while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-        return "\"" + std::string(s.substr(0, cut)) + "...\"";
+        shown = s.substr(0, cut);
     }
-    return "\"" + std::string(s) + "\"";
+    const bool cut = shown.size() < s.size();
+    std::string quoted;
+    quoted.reserve(shown.size() + 5);
+    quoted += '"';
+    quoted += shown;
+    if (cut) quoted += "...";
+    quoted += '"';
+    return quoted;
 }
 
 // Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates,
@@ -149,19 +159,21 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-// Splits the text into lines on LF; a CR right before the LF belongs to the
-// line break. Numbers lines from 1.
+// Splits the text into lines at LF, CRLF or a lone CR, each one line break:
+// a file whose line breaks an old tool turned into CRs must not read as one
+// long line (which, starting with the comment every saved file starts with,
+// would hide every value). Numbers lines from 1.
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : m_text(text) {}
 
     bool Next(std::string_view& line) {
         if (m_pos >= m_text.size()) return false;
-        std::size_t end = m_text.find('\n', m_pos);
+        std::size_t end = m_text.find_first_of("\r\n", m_pos);
         if (end == std::string_view::npos) end = m_text.size();
         line = m_text.substr(m_pos, end - m_pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         m_pos = end + 1;
+        if (end < m_text.size() && m_text[end] == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n') ++m_pos;
         ++m_nLine;
         return true;
     }

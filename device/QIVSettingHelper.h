@@ -5,7 +5,8 @@
 // pointer to sQIVSettingInfo2. It owns no resources, so it is freed as plain
 // storage and needs no destructor.
 //
-// Settings file, format 1 (UTF-8 text):
+// Settings file, format 1 (UTF-8 text; a line ends in LF, CRLF or a lone CR,
+// and all three may be mixed in one file):
 //
 //   ; comment            # comment too
 //   [File]

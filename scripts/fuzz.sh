@@ -14,7 +14,7 @@ dir=build-fuzz
 jobs=2
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DORVANE_BUILD_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++ -DORVANE_BUILD_FUZZ=ON -DORVANE_WERROR=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" --target fuzz_settings --parallel "$jobs"
 

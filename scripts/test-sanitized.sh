@@ -22,7 +22,7 @@ if "$cxx" --version 2>/dev/null | grep -qi clang; then debug_info=-gline-tables-
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 $debug_info" \
-  -DORVANE_SANITIZE=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_FUZZ=OFF >/dev/null
+  -DORVANE_SANITIZE=ON -DORVANE_WERROR=ON -DORVANE_BUILD_BENCH=OFF -DORVANE_BUILD_FUZZ=OFF >/dev/null
 cmake --build "$dir" --parallel "$jobs"
 
 logs="$root/$dir/sanitizer-logs"

@@ -35,7 +35,10 @@ COrvaneDlg::COrvaneDlg(std::string settingPath, std::string defaultPath, QWidget
     const char* path = m_strSettingPath.c_str();
     if (m_pSetting->LoadFrom(path, nullptr, 0) != 0) {
         m_strLoadWarning = LibraryReason();
-        m_pSetting->LoadFrom(path, m_strDefaultPath.c_str(), 2);
+        // The start-up file failed a moment ago, so a success here is the
+        // default file's (unless the start-up file is the default file).
+        m_bShowsDefaultFile = m_pSetting->LoadFrom(path, m_strDefaultPath.c_str(), 2) == 0 &&
+                              m_strSettingPath != m_strDefaultPath;
     }
 }
 

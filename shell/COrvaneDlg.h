@@ -37,6 +37,9 @@ public:
 
     // Why the start-up file could not be loaded; empty when it loaded.
     QString LoadWarning() const { return m_strLoadWarning; }
+    // After a failed load: whether the dialog shows the default settings file
+    // (true) or the built-in defaults (false).
+    bool ShowsDefaultFile() const { return m_bShowsDefaultFile; }
 
     QIcon m_hIcon;
     // The file Apply saves to, and the one tried when it does not load.
@@ -64,6 +67,7 @@ private:
 
     QString m_strLoadWarning;
     int m_nShownPage = -1;  // the slot of the page on show
+    bool m_bShowsDefaultFile = false;
 };
 
 // The file-type filter of the setting-file dialogs, in "Description|pattern|" form.

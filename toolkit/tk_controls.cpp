@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QWheelEvent>
 
 namespace tk {
 
@@ -28,7 +29,19 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(12);
+    // Focus by Tab and by click, never by a wheel rolled over the list.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &ComboBox::picked);
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+    // A pointer that passes over the list while the operator scrolls must not
+    // change a setting: without the focus the wheel goes on to the parent.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void ComboBox::SetCurSel(int index) {

@@ -5,7 +5,9 @@
 //    signal is synchronous: handlers run before SetText returns.
 //  - ComboBox is a drop-down list whose `picked` signal comes only from the
 //    operator's choice, never from a selection made by the program. -1 means
-//    "nothing selected".
+//    "nothing selected". The wheel changes the selection only while the list
+//    has the keyboard focus (which a click or Tab gives, a wheel does not);
+//    otherwise it goes on to the parent.
 //  - LevelBar shows a fraction as a filled bar in a colour its owner picks.
 #pragma once
 
@@ -49,6 +51,9 @@ public:
 signals:
     // The operator picked an entry (not raised for selections made in code).
     void picked(int index);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 class CheckBox : public QCheckBox {

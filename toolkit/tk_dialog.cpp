@@ -94,6 +94,7 @@ bool Dialog::Create(QWidget* parent) {
 }
 
 int Dialog::DoModal() {
+    const KeyboardReturn giveBack(parentWidget());
     BuildWindow();
     if (OnInitDialog()) {
         // The first tab stop gets the focus, as when a dialog opens.
@@ -105,7 +106,9 @@ int Dialog::DoModal() {
             }
         }
     }
-    return services().RunModal(*this);
+    const int code = services().RunModal(*this);
+    hide();  // before the owner takes the keyboard back
+    return code;
 }
 
 void Dialog::EndDialog(int code) { done(code); }

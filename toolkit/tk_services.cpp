@@ -23,6 +23,7 @@ QMessageBox::Icon QtIcon(Icon icon) {
 }
 
 std::optional<QString> RunFileDialog(QWidget* owner, const FileDialogRequest& request, bool save) {
+    const KeyboardReturn giveBack(owner);
     QFileDialog dialog(owner, request.title, QString(), request.filter);
     // The same widget-based dialog on every desktop, so that keyboard users
     // and scripted sessions meet the same controls.
@@ -48,6 +49,7 @@ void QtServices::MessageBox(QWidget* owner, const QString& text, const QString& 
     // Message texts may carry CR LF line ends; a label wants plain LF.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const KeyboardReturn giveBack(owner);
     QMessageBox box(QtIcon(icon), caption, shown, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -62,6 +64,15 @@ std::optional<QString> QtServices::GetOpenFileName(QWidget* owner, const FileDia
 }
 
 int QtServices::RunModal(Dialog& dialog) { return dialog.exec(); }
+
+KeyboardReturn::KeyboardReturn(QWidget* owner)
+    : m_window(owner ? owner->window() : nullptr), m_focus(m_window ? m_window->focusWidget() : nullptr) {}
+
+KeyboardReturn::~KeyboardReturn() {
+    if (!m_window || !m_window->isVisible()) return;
+    m_window->activateWindow();
+    if (m_focus && m_focus->window() == m_window) m_focus->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void AppMessageBox(QWidget* owner, const QString& text, Icon icon) {
     services().MessageBox(owner, text, QApplication::applicationDisplayName(), icon);

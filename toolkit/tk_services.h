@@ -3,6 +3,7 @@
 // tests can answer them without a person; the default shows real Qt dialogs.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -62,6 +63,23 @@ public:
     std::optional<QString> GetSaveFileName(QWidget* owner, const FileDialogRequest& request) override;
     std::optional<QString> GetOpenFileName(QWidget* owner, const FileDialogRequest& request) override;
     int RunModal(Dialog& dialog) override;
+};
+
+// Hands the keyboard back to the owner's window when a modal window over it
+// ends (at the end of the scope): the window is activated and the control
+// that had the focus gets it again. Without a window manager, or with one
+// that does not do it, nothing else does, and the owner's keys and mnemonics
+// would do nothing until the operator clicks it. Owner may be null.
+class KeyboardReturn {
+public:
+    explicit KeyboardReturn(QWidget* owner);
+    ~KeyboardReturn();
+    KeyboardReturn(const KeyboardReturn&) = delete;
+    KeyboardReturn& operator=(const KeyboardReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
 };
 
 // The application's own message box: the application's name as caption.

@@ -12,6 +12,8 @@
 #include "ScriptedServices.h"
 #include "TestFiles.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -92,6 +94,8 @@ private slots:
     void restoreSetThenCancelOrApply_data();
     void restoreSetThenCancelOrApply();
     void realFileDialogs();
+    void saveSetAsksBeforeReplacing_data();
+    void saveSetAsksBeforeReplacing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -476,6 +480,72 @@ void TestSettingCommands::realFileDialogs() {
     QVERIFY(!QFileInfo::exists(Path("typed")));
     QCOMPARE(ReadAll(Path("typed.qiv")), Formatted(saved));
     QCOMPARE(saved.nHSPP, 4321);
+}
+
+void TestSettingCommands::saveSetAsksBeforeReplacing_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("No: nothing is written") << false;
+    QTest::newRow("Yes: the file is replaced") << true;
+}
+
+// SAVE SET onto a file that exists, through the real file dialog: the dialog
+// asks first, and only Yes replaces the file.
+void TestSettingCommands::saveSetAsksBeforeReplacing() {
+    QFETCH(bool, replace);
+    const QString start = WriteSettings("start.qiv");
+    const QByteArray before = "[Timing]\nVSSP = 7\n";
+    QVERIFY(WriteFile(Path("taken.qiv"), before));
+    const StartFiles startFiles = StartOn(start);
+    ScriptedServices services;
+    services.realFileDialogs = true;
+
+    QString question;
+    bool fileDialogLeftOpen = false;
+    // The question is a modal box of its own, run from inside the file
+    // dialog's Save: answered from a timer started before Save is clicked.
+    const auto answer = [&question, replace] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        question = box->text();
+        QAbstractButton* button = box->button(replace ? QMessageBox::Yes : QMessageBox::No);
+        if (button) QTest::mouseClick(button, Qt::LeftButton);
+        if (box->isVisible()) box->reject();
+    };
+    QTimer::singleShot(0, [&, this] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+        if (edit && save) {
+            // The dialog opens in the folder it was last in, which an earlier
+            // test may have left.
+            dialog->setDirectory(m_dir->path());
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("taken.qiv"));
+            if (!QTest::qWaitFor([save] { return save->isEnabled(); }, 2000)) qWarning("Save stays disabled");
+            // The name box offers the existing file in a completion list,
+            // which would take a mouse click for itself.
+            if (QCompleter* completer = edit->completer()) completer->popup()->hide();
+            QTimer::singleShot(0, answer);
+            QTest::mouseClick(save, Qt::LeftButton);
+            fileDialogLeftOpen = dialog->isVisible();
+        }
+        if (dialog->isVisible()) dialog->reject();
+    });
+    sQIVSettingInfo2 shown{};
+    RunMainDialog(startFiles, services, [&](COrvaneDlg& dlg, SettingMIPIAdvDlg& page) {
+        Type(page, IDC_HSPP, QStringLiteral("4321"));
+        Click(dlg, IDC_SAVE_SET);
+        shown = *dlg.m_pSetting;
+    });
+    QVERIFY2(question.contains(QStringLiteral("taken.qiv")) && question.contains(QStringLiteral("already exists")),
+             qPrintable(question));
+    QVERIFY(services.messages.isEmpty());
+    QCOMPARE(fileDialogLeftOpen, !replace);
+    QCOMPARE(ReadAll(Path("taken.qiv")), replace ? Formatted(shown) : before);
+    QCOMPARE(shown.nHSPP, 4321);
+    QCOMPARE(FolderEntries(m_dir->path()), (QStringList{"start.qiv", "taken.qiv"}));
 }
 
 QTEST_MAIN(TestSettingCommands)

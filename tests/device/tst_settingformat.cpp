@@ -120,6 +120,8 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void lineBreaks_data();
+    void lineBreaks();
     void sizeLimit();
     void germanLocaleChangesNothing();
 };
@@ -207,6 +209,10 @@ void TestSettingFormat::accepted_data() {
     QTest::newRow("CRLF") << QByteArray("; c\r\n[Timing]\r\nVSSP = 7\r\n");
     QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF[Timing]\nVSSP = 7\n");
     QTest::newRow("BOM and CRLF") << QByteArray("\xEF\xBB\xBF[Timing]\r\nVSSP = 7\r\n");
+    QTest::newRow("CR-only line breaks") << QByteArray("[Timing]\rVSSP = 7\r");
+    QTest::newRow("CR-only line breaks after a comment") << QByteArray("; Orvane settings\r[Timing]\rVSSP = 7\r");
+    QTest::newRow("CRLF after a comment, then CR") << QByteArray("; Orvane settings\r\n[Timing]\rVSSP = 7\r");
+    QTest::newRow("CR and LF mixed") << QByteArray("; c\n[Timing]\rVSSP = 7\r\n");
     QTest::newRow("no final line break") << QByteArray("[Timing]\nVSSP = 7");
     QTest::newRow("names ignore case") << QByteArray("[tImInG]\nvssp = 7\n");
     QTest::newRow("no spaces") << QByteArray("[Timing]\nVSSP=7\n");
@@ -241,7 +247,6 @@ void TestSettingFormat::refused_data() {
     QTest::newRow("unclosed section") << Text("[Timing\nVSSP = 7\n") << 1 << notALine;
     QTest::newRow("empty section name") << Text("[ ]\n") << 1 << notALine;
     QTest::newRow("text after a section") << Text("[Timing] ; c\n") << 1 << notALine;
-    QTest::newRow("CR-only line breaks") << Text("[Timing]\rVSSP = 7\r") << 1 << notALine;
 
     QTest::newRow("unknown section") << Text("[Video]\n") << 1 << "unknown section [Video]";
     QTest::newRow("unknown key") << Text("[Timing]\nVSYNC = 1\n") << 2 << "unknown key \"VSYNC\" in [Timing]";
@@ -315,6 +320,45 @@ void TestSettingFormat::refused() {
     const QString where = line > 0 ? QString("%1, line %2: ").arg(kName).arg(line) : QString("%1: ").arg(kName);
     QVERIFY2(message.startsWith(where), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
+}
+
+void TestSettingFormat::lineBreaks_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::newRow("LF") << QByteArray("\n") << QByteArray("\n");
+    QTest::newRow("CRLF") << QByteArray("\r\n") << QByteArray("\r\n");
+    QTest::newRow("CR only") << QByteArray("\r") << QByteArray("\r");
+    QTest::newRow("CRLF on the first line, then CR") << QByteArray("\r\n") << QByteArray("\r");
+}
+
+// A whole file as the library writes it (starting with its comment line), its
+// line breaks replaced as an editor or a conversion tool may leave them: every
+// value is read, none falls into the comment. A lone CR ends a line like LF
+// and CRLF do, also for the line numbers in a message.
+void TestSettingFormat::lineBreaks() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, rest);
+    sQIVSettingInfo2 record = Defaults();
+    std::int32_t value = 11;
+    for (auto field : kIntFields) record.*field = value++;
+    record.dPclkMHz = 74.25;
+    record.dDataRateMbps = 1200;
+
+    QByteArray text = QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(record));
+    QVERIFY(text.startsWith("; Orvane settings\n"));
+    const qsizetype firstBreak = text.indexOf('\n');
+    text = text.left(firstBreak) + first + text.mid(firstBreak + 1).replace("\n", rest);
+    sQIVSettingInfo2 out = Marked();
+    std::string error;
+    QVERIFY2(Parse(text, out, error), error.c_str());
+    QCOMPARE(Bytes(out), Bytes(record));
+
+    // Line 10 of the file is VSSP.
+    QVERIFY(text.replace("VSSP = ", "VSSP = x").contains("VSSP = x"));
+    out = Marked();
+    QVERIFY(!Parse(text, out, error));
+    QCOMPARE(Bytes(out), Bytes(Marked()));
+    QVERIFY2(QString::fromStdString(error).startsWith(QString("%1, line 10: VSSP = ").arg(kName)), error.c_str());
 }
 
 void TestSettingFormat::sizeLimit() {

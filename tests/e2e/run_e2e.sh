@@ -6,6 +6,8 @@
 #
 #   run_e2e.sh <orvane> [<orvane-cli> [<e2e_colours>]]
 #
+# E2E_ONLY=<regex> runs only the rows whose names match.
+#
 # Each row runs in its own subshell, in its own folder, on a fresh copy of the
 # fixture below. Every wait is bounded; a row that fails says what it did and
 # what it found, and the program it started is killed.
@@ -465,9 +467,13 @@ case_unloadable() {
 
 # The generator from the keyboard: Tab along the page to the button, Space,
 # 1280 x 720 with the rest as it comes (30 fps and a V-blank of 45 from the
-# page), Return, then Alt+A.
+# page), Return, then Alt+A. The X server has no window manager to hand the
+# keyboard back to the main dialog when the generator closes: the dialog must
+# take it back itself. <then>: focus (the row focuses the dialog first, as a
+# window manager would) or keys (the generator button's Space again, Escape,
+# then Alt+A, all without help).
 case_generator() {
-  local main gen file="$CASE_DIR/s.qiv"
+  local then=$1 main gen file="$CASE_DIR/s.qiv"
   start_app "$CASE_DIR" "$file"
   await_window main '^Orvane$'
   focus "$main"
@@ -481,7 +487,17 @@ case_generator() {
   typ 720
   keys Return
   await_gone "$gen" '^MIPI Easy Timing Generator'
-  focus "$main"
+  if [ "$then" = focus ]; then
+    focus "$main"
+  else
+    # The focus is back on the generator button: Space opens it again.
+    sleep 0.3
+    keys space
+    await_window gen '^MIPI Easy Timing Generator'
+    keys Escape
+    await_gone "$gen" '^MIPI Easy Timing Generator'
+    sleep 0.3
+  fi
   keys alt+a
   wait_exit "Alt+A"
   expect_status 0
@@ -528,8 +544,9 @@ case_save_restore() {
   expect_values "$CASE_DIR/saved.qiv" HSPP=1111 FrameWidth=2351
   expect_same "$file"
 
-  # The focus went back to HSPP when the file dialog closed.
-  focus "$main"
+  # The dialog took the keyboard back when the file dialog closed (no window
+  # manager does it here), with the focus on HSPP again.
+  sleep 0.3
   keys ctrl+a
   typ 2222
   keys alt+s
@@ -537,10 +554,10 @@ case_save_restore() {
   await_file "$CASE_DIR/between.qiv"
   expect_values "$CASE_DIR/between.qiv" HSPP=2222 FrameWidth=3462
 
-  focus "$main"
+  sleep 0.3
   keys alt+r
   file_dialog_enter "Restore Setting Set" "$CASE_DIR/saved.qiv"
-  focus "$main"
+  sleep 0.3
   keys alt+a
   wait_exit "Alt+A"
   expect_status 0
@@ -586,7 +603,8 @@ case_save_fails() {
     rm "$folder"
     mv "$CASE_DIR/away" "$folder"
   fi
-  focus "$main"
+  # The dialog took the keyboard back when the error box closed.
+  sleep 0.3
   if [ "$then" = cancel ]; then
     keys Escape
     wait_exit "Escape after the failed save"
@@ -691,6 +709,64 @@ case_apply_on_timing_tab() {
   expect_values "$CASE_DIR/s.qiv" HSPP=5000 FrameWidth=6240 TabIndex=1
 }
 
+# The toolkit's own options are no options here: argument 1 is the settings
+# file, whatever its name, and later arguments have no effect. <shape>:
+# first (a file named -reverse, started as "orvane -reverse", beside a
+# program with a default file of its own) or after ("orvane s.qiv -platform
+# offscreen", which must still show its window on the display).
+case_toolkit_option() {
+  local shape=$1 main file
+  if [ "$shape" = first ]; then
+    mkdir "$CASE_DIR/bin"
+    cp "$ORVANE" "$CASE_DIR/bin/orvane"
+    cp "$FIXTURE" "$CASE_DIR/bin/QIVGenerator.qiv"
+    APP_BIN="$CASE_DIR/bin/orvane"
+    file="$CASE_DIR/-reverse"
+    mv "$CASE_DIR/s.qiv" "$file"
+    start_app "$CASE_DIR" -reverse
+  else
+    file="$CASE_DIR/s.qiv"
+    start_app "$CASE_DIR" s.qiv -platform offscreen
+  fi
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$file" HSPP=5000 FrameWidth=6240
+  [ "$shape" = first ] && expect_same "$CASE_DIR/bin/QIVGenerator.qiv"
+  return 0
+}
+
+# A settings file whose line breaks an old tool turned into CRs is read in
+# full (every file starts with a comment line, which must not swallow it):
+# an edit and Alt+A keep every other value. <shape>: cr (every line break a
+# CR) or crlf-cr (the first CRLF, the rest CR).
+case_cr_line_breaks() {
+  local main file="$CASE_DIR/s.qiv"
+  if [ "$1" = cr ]; then
+    tr '\n' '\r' <"$FIXTURE" >"$file"
+  else
+    { head -n 1 "$FIXTURE" | tr -d '\n'; printf '\r\n'; tail -n +2 "$FIXTURE" | tr '\n' '\r'; } >"$file"
+  fi
+  local lf
+  lf=$(tr -cd '\n' <"$file" | wc -c)
+  [ "$lf" -eq "$([ "$1" = cr ] && echo 0 || echo 1)" ] || fail "the fixture holds $lf LF line breaks"
+  start_app "$CASE_DIR" "$file"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$file" HSPP=5000 FrameWidth=6240
+}
+
 # --- the table ------------------------------------------------------------------
 
 PASSED=0
@@ -719,6 +795,7 @@ end_row() {
 run_row() { # run_row <name> <function> [arguments...]
   local name=$1 start rc
   shift
+  if [ -n "${E2E_ONLY:-}" ] && ! [[ $name =~ $E2E_ONLY ]]; then return 0; fi
   start=$(now)
   (
     CASE_NAME=$name
@@ -766,11 +843,16 @@ run_row no-argument-default-file      case_default_file yes
 run_row corrupt-file                  case_unloadable garbage
 run_row newer-format-file             case_unloadable newer
 run_row unreadable-file               case_unloadable unreadable
-run_row generator-from-keyboard       case_generator
+run_row generator-from-keyboard       case_generator focus
+run_row generator-gives-keyboard-back case_generator keys
 run_row save-set-restore-set          case_save_restore
 run_row save-fails-folder-cancel      case_save_fails folder cancel
 run_row save-fails-folder-retry       case_save_fails folder retry
 run_row save-fails-read-only-cancel   case_save_fails read-only cancel
+run_row option-name-as-file           case_toolkit_option first
+run_row option-after-file             case_toolkit_option after
+run_row cr-line-breaks                case_cr_line_breaks cr
+run_row crlf-then-cr-line-breaks      case_cr_line_breaks crlf-cr
 run_row link-verdict-follows-lanes    case_link_verdict
 run_row timing-tab-and-back           case_timing_tab_and_back
 run_row apply-on-timing-tab           case_apply_on_timing_tab

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QtTest>
+#include <QWheelEvent>
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,17 @@ const std::array<TimingField, 10> kTiming{{
     {IDC_DEPR, &sQIVSettingInfo2::nDEPR, "DEPR"},
     {IDC_DEIP, &sQIVSettingInfo2::nDEIP, "DEIP"},
 }};
+
+// One notch of the wheel, down, over `target`, delivered as the window system
+// delivers it (spontaneous, through notify() as QtTest delivers mouse events):
+// the application gives focus by wheel and passes an ignored event on.
+void WheelDown(QWidget* target) {
+    const QPointF at = QRectF(target->rect()).center();
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+}
 
 QString Fixed(double value, int decimals) { return QString::fromStdString(numtext::FormatFixed(value, decimals)); }
 
@@ -82,6 +94,8 @@ private slots:
     void pclkPickRecalculates();
     void otherPicksDoNotRecalculate_data();
     void otherPicksDoNotRecalculate();
+    void wheelOverAList_data();
+    void wheelOverAList();
     void nothingRecalculatesWhileNotLive_data();
     void nothingRecalculatesWhileNotLive();
 };
@@ -606,6 +620,47 @@ void TestSettingPage::otherPicksDoNotRecalculate() {
     QCOMPARE(p.record().nFrameWidth, expected.nFrameWidth);
     QCOMPARE(p.record().nFrameHeight, expected.nFrameHeight);
     QVERIFY2(Bytes(p.record()) != Bytes(expected), "the choice did not reach the record");
+}
+
+void TestSettingPage::wheelOverAList_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("focused");
+    for (int id : {IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_DATA_RATE, IDC_LANE_COUNT, IDC_SYNC_MODE,
+                   IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP})
+        QTest::addRow("list %d without the focus", id) << id << false;
+    QTest::newRow("clock list with the focus") << IDC_PARALLEL_PCLK << true;
+}
+
+// The pointer passing over a list while the operator scrolls changes nothing:
+// not the list, not the record, no recalculation, and the focus stays where
+// it was. In the list that has the focus the wheel picks, as a key does.
+void TestSettingPage::wheelOverAList() {
+    QFETCH(int, id);
+    QFETCH(bool, focused);
+    StandalonePage p;
+    p.page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.page));
+    tk::ComboBox* list = p.page.Combo(id);
+    QWidget* focus = focused ? static_cast<QWidget*>(list) : p.page.Edit(IDC_HSPP);
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+    const QString shown = Selected(p.page, id);
+    const QByteArray before = Bytes(p.record());
+    const QStringList output = Output(p.page);
+
+    WheelDown(list);
+    QVERIFY(focus->hasFocus());
+    if (!focused) {
+        QCOMPARE(Selected(p.page, id), shown);
+        QCOMPARE(p.page.calls, 0);
+        QCOMPARE(Bytes(p.record()), before);
+        QCOMPARE(Output(p.page), output);
+    } else {
+        QCOMPARE(Selected(p.page, id), QStringLiteral("165.000000"));
+        QCOMPARE(p.page.live, 1);
+        QCOMPARE(p.record().dPclkMHz, 165.0);
+        QCOMPARE(Text(p.page, IDC_FPS), Fixed(165e6 / 4949999, 3));
+    }
 }
 
 void TestSettingPage::nothingRecalculatesWhileNotLive_data() {

@@ -6,10 +6,12 @@
 #include "tk_dialog.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -41,6 +43,31 @@ QStringList Entries(const tk::ComboBox& combo) {
     return out;
 }
 
+// A window that counts the wheel events its children pass on.
+class WheelSink : public QWidget {
+public:
+    int wheels = 0;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        ++wheels;
+        event->accept();
+    }
+};
+
+// One notch of the wheel, down (towards the next entry), over `target`, as the
+// window system delivers it: spontaneous, so that the application gives focus
+// by wheel and passes an ignored event on to the parent. Delivered through
+// notify() as QtTest delivers its mouse events (sendEvent would clear the
+// spontaneous flag).
+void WheelDown(QWidget* target) {
+    const QPointF at = QRectF(target->rect()).center();
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+}
+
 }  // namespace
 
 class TestControls : public QObject {
@@ -60,6 +87,8 @@ private slots:
     void listPickNotifiesWithKeyboard();
     void listPickNotifiesFromPopup();
     void listSelectionByProgramIsSilent();
+    void listWheel_data();
+    void listWheel();
     void setCurSel_data();
     void setCurSel();
     void selectString_data();
@@ -240,6 +269,48 @@ void TestControls::listSelectionByProgramIsSilent() {
     combo.InsertString(0, QStringLiteral("First"));
     combo.ResetContent();
     QCOMPARE(picked.count(), 0);
+}
+
+void TestControls::listWheel_data() {
+    QTest::addColumn<bool>("clickFirst");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("picks");
+    QTest::addColumn<int>("passedOn");
+    QTest::newRow("without the focus: passed to the parent") << false << 0 << 0 << 1;
+    QTest::newRow("focused by a click: next entry") << true << 1 << 1 << 0;
+}
+
+// A pointer rolling past a list must not change the setting: the wheel picks
+// only in the list that has the keyboard focus, and a wheel does not give it
+// the focus. A click does.
+void TestControls::listWheel() {
+    QFETCH(bool, clickFirst);
+    QFETCH(int, selected);
+    QFETCH(int, picks);
+    QFETCH(int, passedOn);
+    WheelSink window;
+    auto* edit = new QLineEdit(&window);
+    auto* combo = new tk::ComboBox(&window);
+    combo->addItems({"YUV4:2:2 8bit", "RGB888", "Raw10", "Raw12"});
+    combo->SetCurSel(0);
+    combo->move(0, 40);
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    if (clickFirst) {
+        QTest::mouseClick(combo, Qt::LeftButton);
+        combo->hidePopup();
+        QTRY_VERIFY(combo->hasFocus());
+    }
+    QSignalSpy picked(combo, &tk::ComboBox::picked);
+    WheelDown(combo);
+    QCOMPARE(combo->GetCurSel(), selected);
+    QCOMPARE(picked.count(), picks);
+    QCOMPARE(window.wheels, passedOn);
+    QCOMPARE(combo->hasFocus(), clickFirst);
 }
 
 void TestControls::setCurSel_data() {
