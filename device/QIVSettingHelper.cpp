@@ -121,12 +121,12 @@ std::string Quote(std::string_view s) {
         while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
         shown = s.substr(0, cut);
     }
-    const bool cut = shown.size() < s.size();
+    const bool shortened = shown.size() < s.size();
     std::string quoted;
     quoted.reserve(shown.size() + 5);
     quoted += '"';
     quoted += shown;
-    if (cut) quoted += "...";
+    if (shortened) quoted += "...";
     quoted += '"';
     return quoted;
 }
