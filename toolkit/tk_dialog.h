@@ -67,10 +67,12 @@ public:
 
     int TemplateId() const { return m_nTemplateId; }
 
-    // Creates the window as a hidden child of `parent` and initialises it.
+    // Creates the window hidden and initialises it: a child template as a
+    // child of `parent`, a pop-up as a window that `parent` owns.
     bool Create(QWidget* parent);
     // Creates the window, initialises it and runs it modally; returns the end
-    // code (IDOK, IDCANCEL or what EndDialog was given).
+    // code (IDOK, IDCANCEL or what EndDialog was given). Aborts for a child
+    // template, which is a page, not a dialog of its own.
     int DoModal();
     void EndDialog(int code);
 
@@ -113,18 +115,25 @@ protected:
     virtual void OnCancel();
 
     // Message-map entries: bind a control's notification to a member
-    // function of the derived dialog (its result, if any, is ignored).
+    // function of the derived dialog (its result, if any, is ignored). A
+    // binding to an id the template does not hold, or to a control of
+    // another kind, aborts: the handler would never run.
     template <class T, class F>
     void OnClicked(int id, T* self, F handler) {
+        if (!qobject_cast<QAbstractButton*>(GetDlgItem(id))) BadBinding(id, "button or check box");
         m_commandHandlers.insert(id, [self, handler] { (self->*handler)(); });
     }
     template <class T, class F>
     void OnEditUpdate(int id, T* self, F handler) {
-        if (EditBox* edit = Edit(id)) connect(edit, &EditBox::updated, self, [self, handler] { (self->*handler)(); });
+        EditBox* edit = Edit(id);
+        if (!edit) BadBinding(id, "edit box");
+        connect(edit, &EditBox::updated, self, [self, handler] { (self->*handler)(); });
     }
     template <class T, class F>
     void OnSelChange(int id, T* self, F handler) {
-        if (ComboBox* combo = Combo(id)) connect(combo, &ComboBox::picked, self, [self, handler] { (self->*handler)(); });
+        ComboBox* combo = Combo(id);
+        if (!combo) BadBinding(id, "list");
+        connect(combo, &ComboBox::picked, self, [self, handler] { (self->*handler)(); });
     }
 
     void reject() override;
@@ -137,6 +146,9 @@ protected:
 
 private:
     void BuildWindow();
+    // Aborts: a handler is bound to `id`, which names no control of `what`
+    // kind in this dialog's template.
+    [[noreturn]] void BadBinding(int id, const char* what) const;
     QWidget* BuildControl(const ControlTemplate& ct, BaseUnits units);
 
     int m_nTemplateId;
