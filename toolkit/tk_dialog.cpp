@@ -29,6 +29,7 @@ QString PlainName(QString text) {
 
 void DataExchange::Text(int id, std::int32_t& value) {
     if (m_bFailed) return;
+    m_dialog.Edit(id);  // aborts when the built template has no box `id`
     if (!m_bSave) {
         m_dialog.SetDlgItemText(id, QString::fromStdString(numtext::FormatInt(value)));
         return;
@@ -43,6 +44,7 @@ void DataExchange::Text(int id, std::int32_t& value) {
 
 void DataExchange::Text(int id, double& value) {
     if (m_bFailed) return;
+    m_dialog.Edit(id);  // aborts when the built template has no box `id`
     if (!m_bSave) {
         m_dialog.SetDlgItemText(id, QString::fromStdString(numtext::FormatShortest(value)));
         return;
@@ -115,9 +117,9 @@ int Dialog::DoModal() {
 
 void Dialog::EndDialog(int code) { done(code); }
 
-EditBox* Dialog::Edit(int id) const { return qobject_cast<EditBox*>(GetDlgItem(id)); }
-ComboBox* Dialog::Combo(int id) const { return qobject_cast<ComboBox*>(GetDlgItem(id)); }
-CheckBox* Dialog::Check(int id) const { return qobject_cast<CheckBox*>(GetDlgItem(id)); }
+EditBox* Dialog::Edit(int id) const { return Typed<EditBox>(id, "edit box"); }
+ComboBox* Dialog::Combo(int id) const { return Typed<ComboBox>(id, "list"); }
+CheckBox* Dialog::Check(int id) const { return Typed<CheckBox>(id, "check box"); }
 
 QString Dialog::GetDlgItemText(int id) const {
     QWidget* w = GetDlgItem(id);
@@ -374,8 +376,8 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
     return w;
 }
 
-void Dialog::BadBinding(int id, const char* what) const {
-    qFatal("template %d has no %s with id %d for a handler", m_nTemplateId, what, id);
+void Dialog::BadControl(int id, const char* what) const {
+    qFatal("template %d has no %s with id %d", m_nTemplateId, what, id);
 }
 
 }  // namespace tk

@@ -3,7 +3,8 @@
 //
 //  - controls are created from the template when the window is created
 //    (Create for a child page, DoModal for a modal dialog), then
-//    OnInitDialog runs; controls are found by their numeric id;
+//    OnInitDialog runs; controls are found by their numeric id, and a
+//    handler or typed lookup naming an id the template lacks aborts;
 //  - buttons send their id to OnCommand: IDOK runs OnOK, IDCANCEL runs
 //    OnCancel, unless a handler is mapped to the button;
 //  - a top-level dialog ends with IDCANCEL on Escape, on its close box and on
@@ -76,7 +77,11 @@ public:
     int DoModal();
     void EndDialog(int code);
 
+    // The control with `id`, or null when the template has none.
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+    // The control with `id` as a box, list or check box. Once the window is
+    // built, an id that names no control of that kind aborts with a message:
+    // the caller would go on with a null pointer.
     EditBox* Edit(int id) const;
     ComboBox* Combo(int id) const;
     CheckBox* Check(int id) const;
@@ -120,19 +125,19 @@ protected:
     // another kind, aborts: the handler would never run.
     template <class T, class F>
     void OnClicked(int id, T* self, F handler) {
-        if (!qobject_cast<QAbstractButton*>(GetDlgItem(id))) BadBinding(id, "button or check box");
+        if (!qobject_cast<QAbstractButton*>(GetDlgItem(id))) BadControl(id, "button or check box");
         m_commandHandlers.insert(id, [self, handler] { (self->*handler)(); });
     }
     template <class T, class F>
     void OnEditUpdate(int id, T* self, F handler) {
         EditBox* edit = Edit(id);
-        if (!edit) BadBinding(id, "edit box");
+        if (!edit) BadControl(id, "edit box");
         connect(edit, &EditBox::updated, self, [self, handler] { (self->*handler)(); });
     }
     template <class T, class F>
     void OnSelChange(int id, T* self, F handler) {
         ComboBox* combo = Combo(id);
-        if (!combo) BadBinding(id, "list");
+        if (!combo) BadControl(id, "list");
         connect(combo, &ComboBox::picked, self, [self, handler] { (self->*handler)(); });
     }
 
@@ -146,9 +151,14 @@ protected:
 
 private:
     void BuildWindow();
-    // Aborts: a handler is bound to `id`, which names no control of `what`
-    // kind in this dialog's template.
-    [[noreturn]] void BadBinding(int id, const char* what) const;
+    // Aborts: `id` names no control of `what` kind in this dialog's template.
+    [[noreturn]] void BadControl(int id, const char* what) const;
+    template <class T>
+    T* Typed(int id, const char* what) const {
+        auto* control = qobject_cast<T*>(GetDlgItem(id));
+        if (!control && m_bBuilt) BadControl(id, what);
+        return control;
+    }
     QWidget* BuildControl(const ControlTemplate& ct, BaseUnits units);
 
     int m_nTemplateId;

@@ -140,8 +140,8 @@ void TestLayout::listEntriesFit() {
     std::unique_ptr<QWidget> keep;
     tk::Dialog* dialog = Build(templateId, keep);
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
+        if (ct.kind != tk::ControlKind::Combo) continue;
         tk::ComboBox* combo = dialog->Combo(ct.id);
-        if (!combo) continue;
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = false;
@@ -171,8 +171,8 @@ void TestLayout::boxesAreOneTextLineHigh() {
     std::unique_ptr<QWidget> keep;
     tk::Dialog* dialog = Build(templateId, keep);
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
+        if (ct.kind != tk::ControlKind::Edit) continue;
         tk::EditBox* edit = dialog->Edit(ct.id);
-        if (!edit) continue;
         QStyleOptionFrame option;
         option.initFrom(edit);
         option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
