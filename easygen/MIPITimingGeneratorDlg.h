@@ -3,6 +3,7 @@
 // the values; the settings page that opens it applies the result.
 #pragma once
 
+#include "resource.h"
 #include "tk_dialog.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 class MIPITimingGeneratorDlg : public tk::Dialog {
     Q_OBJECT
 public:
-    enum { IDD = 131 };
+    static constexpr int IDD = IDD_MIPI_TIMING_GENERATOR;
 
     explicit MIPITimingGeneratorDlg(QWidget* owner = nullptr);
 

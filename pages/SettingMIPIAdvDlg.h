@@ -12,6 +12,7 @@
 // a copy of the record and never stores anything itself.
 #pragma once
 
+#include "resource.h"
 #include "TabDialog.h"
 
 #include <vector>
@@ -25,7 +26,7 @@ class ComboBox;
 class SettingMIPIAdvDlg : public TabDialog {
     Q_OBJECT
 public:
-    enum { IDD = 129 };
+    static constexpr int IDD = IDD_SETTING_MIPI_ADV;
 
     explicit SettingMIPIAdvDlg(QWidget* parent = nullptr);
     ~SettingMIPIAdvDlg() override;

@@ -5,6 +5,7 @@
 // this page redraws whenever it is shown or the record is reloaded.
 #pragma once
 
+#include "resource.h"
 #include "TabDialog.h"
 #include "TimingPicture.h"
 
@@ -39,7 +40,7 @@ private:
 class TimingViewPage : public TabDialog {
     Q_OBJECT
 public:
-    enum { IDD = 130 };
+    static constexpr int IDD = IDD_TIMING_VIEW;
 
     explicit TimingViewPage(QWidget* parent = nullptr);
     ~TimingViewPage() override;

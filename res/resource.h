@@ -25,6 +25,7 @@ inline constexpr int IDC_ACTIVE_WIDTH = 1057;
 inline constexpr int IDC_ACTIVE_HEIGHT = 1058;
 inline constexpr int IDC_FRAME_WIDTH = 1062;
 inline constexpr int IDC_FRAME_HEIGHT = 1063;
+inline constexpr int IDC_FRAME_HEIGHT_LABEL = 1045;
 inline constexpr int IDC_FPS = 1064;
 inline constexpr int IDC_EASY_TIMING_GENERATOR = 1072;
 inline constexpr int IDC_CONTINUOUS_CLOCK = 1080;

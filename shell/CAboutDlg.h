@@ -1,11 +1,12 @@
 // The About box: icon, name and version, OK.
 #pragma once
 
+#include "resource.h"
 #include "tk_dialog.h"
 
 class CAboutDlg : public tk::Dialog {
     Q_OBJECT
 public:
-    enum { IDD = 100 };
+    static constexpr int IDD = IDD_ABOUTBOX;
     explicit CAboutDlg(QWidget* owner = nullptr) : tk::Dialog(IDD, owner) {}
 };

@@ -3,6 +3,7 @@
 // its (context) system menu. It owns the one settings object and the pages.
 #pragma once
 
+#include "resource.h"
 #include "TabDialog.h"
 #include "tk_dialog.h"
 
@@ -17,7 +18,7 @@ class CQIVSettingHelper;
 class COrvaneDlg : public tk::Dialog, public TabHost {
     Q_OBJECT
 public:
-    enum { IDD = 102 };
+    static constexpr int IDD = IDD_ORVANE_DIALOG;
 
     // Creates the settings object and loads the settings file into it; when
     // that file does not load, `defaultPath` is tried next. Both are UTF-8

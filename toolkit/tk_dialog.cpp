@@ -29,6 +29,7 @@ QString PlainName(QString text) {
 
 void DataExchange::Text(int id, std::int32_t& value) {
     if (m_bFailed) return;
+    m_dialog.Edit(id);  // aborts when the built template has no box `id`
     if (!m_bSave) {
         m_dialog.SetDlgItemText(id, QString::fromStdString(numtext::FormatInt(value)));
         return;
@@ -43,6 +44,7 @@ void DataExchange::Text(int id, std::int32_t& value) {
 
 void DataExchange::Text(int id, double& value) {
     if (m_bFailed) return;
+    m_dialog.Edit(id);  // aborts when the built template has no box `id`
     if (!m_bSave) {
         m_dialog.SetDlgItemText(id, QString::fromStdString(numtext::FormatShortest(value)));
         return;
@@ -84,23 +86,28 @@ Dialog::Dialog(int templateId, QWidget* owner) : QDialog(owner), m_nTemplateId(t
 Dialog::~Dialog() = default;
 
 bool Dialog::Create(QWidget* parent) {
-    setParent(parent, Qt::Widget);
+    // A child template becomes a child window (a page); a pop-up stays a
+    // window of its own, owned by `parent`.
+    const DialogTemplate& tmpl = Template(m_nTemplateId);
+    setParent(parent, tmpl.window == DialogWindow::Child ? Qt::Widget : Qt::Dialog);
     BuildWindow();
     // A child window is created hidden unless its template says visible: it
     // must not appear with its parent before its owner decides to show it.
-    if (!Template(m_nTemplateId).style.contains(QLatin1String("visible"))) hide();
+    if (!tmpl.visible) hide();
     OnInitDialog();
     return true;
 }
 
 int Dialog::DoModal() {
+    if (Template(m_nTemplateId).window != DialogWindow::Popup)
+        qFatal("template %d is a child window, not a pop-up", m_nTemplateId);
     const KeyboardReturn giveBack(parentWidget());
     BuildWindow();
     if (OnInitDialog()) {
         // The first tab stop gets the focus, as when a dialog opens.
         for (const ControlTemplate& ct : Template(m_nTemplateId).controls) {
             QWidget* w = m_controls.value(ct.id);
-            if (w && ct.style.contains(QLatin1String("tabstop"))) {
+            if (w && ct.Has(ControlStyle::TabStop)) {
                 w->setFocus(Qt::TabFocusReason);
                 break;
             }
@@ -113,9 +120,9 @@ int Dialog::DoModal() {
 
 void Dialog::EndDialog(int code) { done(code); }
 
-EditBox* Dialog::Edit(int id) const { return qobject_cast<EditBox*>(GetDlgItem(id)); }
-ComboBox* Dialog::Combo(int id) const { return qobject_cast<ComboBox*>(GetDlgItem(id)); }
-CheckBox* Dialog::Check(int id) const { return qobject_cast<CheckBox*>(GetDlgItem(id)); }
+EditBox* Dialog::Edit(int id) const { return Typed<EditBox>(id, "edit box"); }
+ComboBox* Dialog::Combo(int id) const { return Typed<ComboBox>(id, "list"); }
+CheckBox* Dialog::Check(int id) const { return Typed<CheckBox>(id, "check box"); }
 
 QString Dialog::GetDlgItemText(int id) const {
     QWidget* w = GetDlgItem(id);
@@ -269,15 +276,15 @@ void Dialog::BuildWindow() {
         if (!ct.tip.isEmpty()) w->setToolTip(ct.tip);
         if (ct.id >= 0) {
             QString name = ct.name;
-            if (name.isEmpty() && (ct.kind == QLatin1String("button") || ct.kind == QLatin1String("defbutton") ||
-                                   ct.kind == QLatin1String("check")))
+            if (name.isEmpty() &&
+                (ct.kind == ControlKind::Button || ct.kind == ControlKind::DefButton || ct.kind == ControlKind::Check))
                 name = PlainName(ct.text);
             if (!name.isEmpty()) {
                 w->setAccessibleName(name);
                 m_names.insert(ct.id, name);
             }
         }
-        if (ct.style.contains(QLatin1String("tabstop"))) {
+        if (ct.Has(ControlStyle::TabStop)) {
             if (previousTabStop) QWidget::setTabOrder(previousTabStop, w);
             previousTabStop = w;
         }
@@ -299,14 +306,17 @@ void Dialog::BuildWindow() {
 
 QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
     QRect rect = DluToPixels(ct.rect, units);
-    const auto has = [&ct](const char* s) { return ct.style.contains(QLatin1String(s)); };
     QWidget* w = nullptr;
-    if (ct.kind == QLatin1String("edit")) {
+    bool input = true;  // takes the focus when clicked, and with Tab when a tab stop
+    switch (ct.kind) {
+    case ControlKind::Edit: {
         auto* edit = new EditBox(this);
-        edit->setReadOnly(has("readonly"));
-        edit->setAlignment((has("right") ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        edit->setReadOnly(ct.Has(ControlStyle::ReadOnly));
+        edit->setAlignment((ct.Has(ControlStyle::Right) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         w = edit;
-    } else if (ct.kind == QLatin1String("combo")) {
+        break;
+    }
+    case ControlKind::Combo: {
         auto* combo = new ComboBox(this);
         combo->addItems(ct.items);
         combo->setCurrentIndex(-1);
@@ -314,44 +324,63 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
         // control is one text line high.
         rect.setHeight(qMin(rect.height(), DluToPixels(QRect(0, 0, 1, 14), units).height()));
         w = combo;
-    } else if (ct.kind == QLatin1String("check")) {
+        break;
+    }
+    case ControlKind::Check: {
         // A check box tells its dialog of the operator's click, as a button
         // does; setting its state from the program does not.
         auto* check = new CheckBox(ct.text, this);
         const int id = ct.id;
         connect(check, &QCheckBox::clicked, this, [this, id] { SendCommand(id); });
         w = check;
-    } else if (ct.kind == QLatin1String("button") || ct.kind == QLatin1String("defbutton")) {
+        break;
+    }
+    case ControlKind::Button:
+    case ControlKind::DefButton: {
         auto* button = new QPushButton(ct.text, this);
         button->setAutoDefault(true);
-        if (ct.kind == QLatin1String("defbutton")) button->setDefault(true);
+        if (ct.kind == ControlKind::DefButton) button->setDefault(true);
         const int id = ct.id;
         connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
         w = button;
-    } else if (ct.kind == QLatin1String("label")) {
+        break;
+    }
+    case ControlKind::Label: {
         auto* label = new QLabel(ct.text, this);
-        if (has("noprefix")) label->setTextFormat(Qt::PlainText);
+        if (ct.Has(ControlStyle::NoPrefix)) label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         w = label;
-    } else if (ct.kind == QLatin1String("group")) {
+        input = false;
+        break;
+    }
+    case ControlKind::Group:
         w = new GroupBox(ct.text, this);
-    } else if (ct.kind == QLatin1String("tab")) {
+        input = false;
+        break;
+    case ControlKind::Tab:
         w = new TabControl(this);
-    } else if (ct.kind == QLatin1String("bar")) {
+        input = false;
+        break;
+    case ControlKind::Bar:
         w = new LevelBar(this);
-    } else if (ct.kind == QLatin1String("icon")) {
+        input = false;
+        break;
+    case ControlKind::Icon: {
         auto* label = new QLabel(this);
         label->setPixmap(AppIcon().pixmap(rect.size()));
         w = label;
-    } else {
-        qFatal("template %d: unknown control kind %s", m_nTemplateId, qPrintable(ct.kind));
+        input = false;
+        break;
+    }
     }
     w->setGeometry(rect);
-    const bool input = ct.kind == QLatin1String("edit") || ct.kind == QLatin1String("combo") ||
-                       ct.kind == QLatin1String("check") || ct.kind.endsWith(QLatin1String("button"));
-    if (input) w->setFocusPolicy(has("tabstop") ? Qt::StrongFocus : Qt::ClickFocus);
-    if (ct.kind == QLatin1String("tab")) w->setFocusPolicy(has("tabstop") ? Qt::StrongFocus : Qt::NoFocus);
+    if (input) w->setFocusPolicy(ct.Has(ControlStyle::TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (ct.kind == ControlKind::Tab) w->setFocusPolicy(ct.Has(ControlStyle::TabStop) ? Qt::StrongFocus : Qt::NoFocus);
     return w;
+}
+
+void Dialog::BadControl(int id, const char* what) const {
+    qFatal("template %d has no %s with id %d", m_nTemplateId, what, id);
 }
 
 }  // namespace tk

@@ -3,7 +3,8 @@
 //
 //  - controls are created from the template when the window is created
 //    (Create for a child page, DoModal for a modal dialog), then
-//    OnInitDialog runs; controls are found by their numeric id;
+//    OnInitDialog runs; controls are found by their numeric id, and a
+//    handler or typed lookup naming an id the template lacks aborts;
 //  - buttons send their id to OnCommand: IDOK runs OnOK, IDCANCEL runs
 //    OnCancel, unless a handler is mapped to the button;
 //  - a top-level dialog ends with IDCANCEL on Escape, on its close box and on
@@ -67,14 +68,20 @@ public:
 
     int TemplateId() const { return m_nTemplateId; }
 
-    // Creates the window as a hidden child of `parent` and initialises it.
+    // Creates the window hidden and initialises it: a child template as a
+    // child of `parent`, a pop-up as a window that `parent` owns.
     bool Create(QWidget* parent);
     // Creates the window, initialises it and runs it modally; returns the end
-    // code (IDOK, IDCANCEL or what EndDialog was given).
+    // code (IDOK, IDCANCEL or what EndDialog was given). Aborts for a child
+    // template, which is a page, not a dialog of its own.
     int DoModal();
     void EndDialog(int code);
 
+    // The control with `id`, or null when the template has none.
     QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
+    // The control with `id` as a box, list or check box. Once the window is
+    // built, an id that names no control of that kind aborts with a message:
+    // the caller would go on with a null pointer.
     EditBox* Edit(int id) const;
     ComboBox* Combo(int id) const;
     CheckBox* Check(int id) const;
@@ -113,18 +120,25 @@ protected:
     virtual void OnCancel();
 
     // Message-map entries: bind a control's notification to a member
-    // function of the derived dialog (its result, if any, is ignored).
+    // function of the derived dialog (its result, if any, is ignored). A
+    // binding to an id the template does not hold, or to a control of
+    // another kind, aborts: the handler would never run.
     template <class T, class F>
     void OnClicked(int id, T* self, F handler) {
+        if (!qobject_cast<QAbstractButton*>(GetDlgItem(id))) BadControl(id, "button or check box");
         m_commandHandlers.insert(id, [self, handler] { (self->*handler)(); });
     }
     template <class T, class F>
     void OnEditUpdate(int id, T* self, F handler) {
-        if (EditBox* edit = Edit(id)) connect(edit, &EditBox::updated, self, [self, handler] { (self->*handler)(); });
+        EditBox* edit = Edit(id);
+        if (!edit) BadControl(id, "edit box");
+        connect(edit, &EditBox::updated, self, [self, handler] { (self->*handler)(); });
     }
     template <class T, class F>
     void OnSelChange(int id, T* self, F handler) {
-        if (ComboBox* combo = Combo(id)) connect(combo, &ComboBox::picked, self, [self, handler] { (self->*handler)(); });
+        ComboBox* combo = Combo(id);
+        if (!combo) BadControl(id, "list");
+        connect(combo, &ComboBox::picked, self, [self, handler] { (self->*handler)(); });
     }
 
     void reject() override;
@@ -137,6 +151,14 @@ protected:
 
 private:
     void BuildWindow();
+    // Aborts: `id` names no control of `what` kind in this dialog's template.
+    [[noreturn]] void BadControl(int id, const char* what) const;
+    template <class T>
+    T* Typed(int id, const char* what) const {
+        auto* control = qobject_cast<T*>(GetDlgItem(id));
+        if (!control && m_bBuilt) BadControl(id, what);
+        return control;
+    }
     QWidget* BuildControl(const ControlTemplate& ct, BaseUnits units);
 
     int m_nTemplateId;

@@ -6,12 +6,12 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtGlobal>
 
 #include <memory>
+#include <span>
 
 namespace tk {
 namespace {
@@ -26,39 +26,26 @@ QJsonObject ReadJson(const QString& path) {
     return doc.object();
 }
 
-QRect RectFrom(const QJsonValue& value) {
-    const QJsonArray a = value.toArray();
-    if (a.size() != 4) return {};
-    return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
-}
-
-QStringList StringsFrom(const QJsonValue& value) {
-    QStringList out;
-    for (const QJsonValue& v : value.toArray()) out << v.toString();
-    return out;
-}
-
-DialogTemplate Parse(int id, const QJsonObject& o) {
+DialogTemplate Convert(const DialogData& d) {
     DialogTemplate t;
-    t.id = id;
-    t.caption = o.value("caption").toString();
-    const QJsonArray size = o.value("size").toArray();
-    t.size = QSize(size.at(0).toInt(), size.at(1).toInt());
-    t.fontFamily = o.value("font").toString();
-    t.pointSize = o.value("pointSize").toInt(8);
-    t.style = StringsFrom(o.value("style"));
-    for (const QJsonValue& v : o.value("controls").toArray()) {
-        const QJsonObject c = v.toObject();
+    t.id = d.id;
+    t.caption = QString::fromUtf8(d.caption);
+    t.size = QSize(d.size[0], d.size[1]);
+    t.pointSize = d.pointSize;
+    t.window = d.window;
+    t.visible = d.visible;
+    t.controls.reserve(qsizetype(d.controlCount));
+    for (const ControlData& c : std::span(d.controls, d.controlCount)) {
         ControlTemplate ct;
-        ct.id = c.value("id").toInt(-1);
-        ct.kind = c.value("kind").toString();
-        ct.text = c.value("text").toString();
-        ct.rect = RectFrom(c.value("rect"));
-        ct.style = StringsFrom(c.value("style"));
-        ct.items = StringsFrom(c.value("items"));
-        ct.buddy = c.value("buddy").toInt(-1);
-        ct.name = c.value("name").toString();
-        ct.tip = c.value("tip").toString();
+        ct.id = c.id;
+        ct.kind = c.kind;
+        ct.text = QString::fromUtf8(c.text);
+        ct.rect = QRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3]);
+        ct.style = c.style;
+        for (const char* item : std::span(c.items, c.itemCount)) ct.items << QString::fromUtf8(item);
+        ct.buddy = c.buddy;
+        ct.name = QString::fromUtf8(c.name);
+        ct.tip = QString::fromUtf8(c.tip);
         t.controls << ct;
     }
     return t;
@@ -70,10 +57,29 @@ const DialogTemplate& Template(int id) {
     static QHash<int, std::shared_ptr<DialogTemplate>> cache;
     auto it = cache.find(id);
     if (it == cache.end()) {
-        const QString path = QStringLiteral(":/templates/%1.json").arg(id);
-        it = cache.insert(id, std::make_shared<DialogTemplate>(Parse(id, ReadJson(path))));
+        const DialogData* data = nullptr;
+        for (const DialogData& d : CompiledTemplates())
+            if (d.id == id) data = &d;
+        if (!data) qFatal("no dialog template %d", id);
+        it = cache.insert(id, std::make_shared<DialogTemplate>(Convert(*data)));
     }
     return **it;
+}
+
+QString KindName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Edit: return QStringLiteral("edit");
+    case ControlKind::Combo: return QStringLiteral("combo");
+    case ControlKind::Check: return QStringLiteral("check");
+    case ControlKind::Button: return QStringLiteral("button");
+    case ControlKind::DefButton: return QStringLiteral("defbutton");
+    case ControlKind::Label: return QStringLiteral("label");
+    case ControlKind::Group: return QStringLiteral("group");
+    case ControlKind::Tab: return QStringLiteral("tab");
+    case ControlKind::Icon: return QStringLiteral("icon");
+    case ControlKind::Bar: return QStringLiteral("bar");
+    }
+    return {};
 }
 
 QString LoadString(int id) {

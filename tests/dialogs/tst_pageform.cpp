@@ -18,9 +18,13 @@ using namespace testsupport;
 
 namespace {
 
-const QList<int> kPageTabOrder{1062, 1063, 1064, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212,
-                               1057, 1058, 1179, 1054, 1178, 1080, 1053, 1072, 1128, 1129, 1130, 1131};
-const QList<int> kEditIds{1057, 1058, 1062, 1063, 1064, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212};
+const QList<int> kPageTabOrder{IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSPP,
+                               IDC_HSIP, IDC_HSPR, IDC_DESP, IDC_DEPP, IDC_DEIP, IDC_DEPR, IDC_ACTIVE_WIDTH,
+                               IDC_ACTIVE_HEIGHT, IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_LANE_COUNT,
+                               IDC_CONTINUOUS_CLOCK, IDC_DATA_RATE, IDC_EASY_TIMING_GENERATOR, IDC_SYNC_MODE,
+                               IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP};
+const QList<int> kEditIds{IDC_ACTIVE_WIDTH, IDC_ACTIVE_HEIGHT, IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS, IDC_VSSP,
+                          IDC_VSPP, IDC_HSSP, IDC_HSPP, IDC_HSIP, IDC_HSPR, IDC_DESP, IDC_DEPP, IDC_DEIP, IDC_DEPR};
 
 // A page created the way the host creates it: constructed without a parent,
 // then its window made a child of the host.
@@ -123,7 +127,7 @@ void TestPageForm::tabOrder() {
 void TestPageForm::readOnlyAndEditable() {
     HostedPage h;
     SettingMIPIAdvDlg& page = *h.page;
-    const QSet<int> readOnly{1057, 1058, 1062, 1063, 1064};
+    const QSet<int> readOnly{IDC_ACTIVE_WIDTH, IDC_ACTIVE_HEIGHT, IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS};
     for (int id : kEditIds) {
         tk::EditBox* edit = page.Edit(id);
         QCOMPARE(edit->isReadOnly(), readOnly.contains(id));

@@ -2,6 +2,7 @@
 // every change (typed, set, set to the same text; synchronous), the list's
 // pick notification for the operator only, "no selection", and selection by
 // text.
+#include "resource.h"
 #include "tk_controls.h"
 #include "tk_dialog.h"
 
@@ -203,20 +204,20 @@ void TestControls::readOnlyEditStillNotifiesOnSet() {
 
 void TestControls::dialogSetDlgItemTextNotifies() {
     QWidget host;
-    tk::Dialog page(129);
+    tk::Dialog page(IDD_SETTING_MIPI_ADV);
     page.Create(&host);
-    tk::EditBox* edit = page.Edit(1203);
+    tk::EditBox* edit = page.Edit(IDC_VSSP);
     QVERIFY(edit);
     UpdateProbe probe(*edit);
     probe.insideSet = true;
-    page.SetDlgItemText(1203, QStringLiteral("45"));
-    page.SetDlgItemText(1203, QStringLiteral("45"));
-    page.SetDlgItemInt(1203, 45);
-    page.SetDlgItemInt(1203, -7);
+    page.SetDlgItemText(IDC_VSSP, QStringLiteral("45"));
+    page.SetDlgItemText(IDC_VSSP, QStringLiteral("45"));
+    page.SetDlgItemInt(IDC_VSSP, 45);
+    page.SetDlgItemInt(IDC_VSSP, -7);
     probe.insideSet = false;
     QCOMPARE(probe.countInsideSet, 4);
-    QCOMPARE(page.GetDlgItemText(1203), QStringLiteral("-7"));
-    QCOMPARE(page.GetDlgItemInt(1203), -7);
+    QCOMPARE(page.GetDlgItemText(IDC_VSSP), QStringLiteral("-7"));
+    QCOMPARE(page.GetDlgItemInt(IDC_VSSP), -7);
 }
 
 // --- lists ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Dialog units: a font's base units and the conversion of template rectangles
 // to pixels, checked against the font's own metrics.
+#include "resource.h"
 #include "tk_template.h"
 
 #include <QFontDatabase>
@@ -115,7 +116,7 @@ void TestDialogUnits::sharedEdgesStayShared() {
 void TestDialogUnits::templateFontFollowsTheDesktopSize() {
     const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const qreal desktop = general.pointSizeF() > 0 ? general.pointSizeF() : 9.0;
-    for (int id : {100, 102, 129, 131}) {
+    for (int id : {IDD_ABOUTBOX, IDD_ORVANE_DIALOG, IDD_SETTING_MIPI_ADV, IDD_MIPI_TIMING_GENERATOR}) {
         const tk::DialogTemplate& tmpl = tk::Template(id);
         const QFont font = tk::TemplateFont(tmpl);
         QCOMPARE(font.pointSizeF(), tmpl.pointSize * desktop / 9.0);
@@ -123,22 +124,22 @@ void TestDialogUnits::templateFontFollowsTheDesktopSize() {
 }
 
 void TestDialogUnits::templatesParse() {
-    const tk::DialogTemplate& main = tk::Template(102);
-    QCOMPARE(main.id, 102);
+    const tk::DialogTemplate& main = tk::Template(IDD_ORVANE_DIALOG);
+    QCOMPARE(main.id, IDD_ORVANE_DIALOG);
     QCOMPARE(main.caption, QStringLiteral("Orvane"));
     QCOMPARE(main.size, QSize(338, 418));
-    QCOMPARE(main.fontFamily, QStringLiteral("Tahoma"));
+    QCOMPARE(main.window, tk::DialogWindow::Popup);
     QCOMPARE(main.pointSize, 8);
     QCOMPARE(main.controls.size(), 4);
-    const tk::DialogTemplate& about = tk::Template(100);
+    const tk::DialogTemplate& about = tk::Template(IDD_ABOUTBOX);
     QCOMPARE(about.caption, QString::fromUtf8("バージョン情報 Orvane"));
     QCOMPARE(about.size, QSize(170, 62));
     QCOMPARE(about.pointSize, 9);
-    const tk::DialogTemplate& page = tk::Template(129);
+    const tk::DialogTemplate& page = tk::Template(IDD_SETTING_MIPI_ADV);
     QCOMPARE(page.size, QSize(278, 364));
-    QVERIFY(page.style.contains(QStringLiteral("child")));
-    QCOMPARE(tk::Template(131).size, QSize(257, 122));
-    QCOMPARE(tk::LoadString(101), QString::fromUtf8("バージョン情報 Orvane(&A)..."));
+    QCOMPARE(page.window, tk::DialogWindow::Child);
+    QCOMPARE(tk::Template(IDD_MIPI_TIMING_GENERATOR).size, QSize(257, 122));
+    QCOMPARE(tk::LoadString(IDS_ABOUTBOX), QString::fromUtf8("バージョン情報 Orvane(&A)..."));
     QVERIFY(tk::LoadString(9999).isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // that does not fit its control, controls that overlap, controls that stick
 // out of the frame that holds them. CTest runs this at the default font, with
 // a scale factor of 2 and with a large desktop font.
+#include "resource.h"
 #include "tk_dialog.h"
 #include "tk_template.h"
 
@@ -15,11 +16,11 @@
 
 namespace {
 
-const QList<int> kTemplates{100, 102, 129, 131};
+const QList<int> kTemplates{IDD_ABOUTBOX, IDD_ORVANE_DIALOG, IDD_SETTING_MIPI_ADV, IDD_MIPI_TIMING_GENERATOR};
 
 // A dialog built from its template, pages inside a host window.
 tk::Dialog* Build(int id, std::unique_ptr<QWidget>& keep) {
-    if (tk::Template(id).style.contains(QStringLiteral("child"))) {
+    if (tk::Template(id).window == tk::DialogWindow::Child) {
         keep = std::make_unique<QWidget>();
         auto* page = new tk::Dialog(id);
         page->Create(keep.get());
@@ -40,8 +41,8 @@ QWidget* WidgetOf(tk::Dialog& dialog, const tk::ControlTemplate& ct) {
     const QRect at = tk::DluToPixels(ct.rect, units);
     for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w->pos() != at.topLeft() || w->width() != at.width()) continue;
-        if (ct.kind == QLatin1String("group") && qobject_cast<tk::GroupBox*>(w)) return w;
-        if ((ct.kind == QLatin1String("label") || ct.kind == QLatin1String("icon")) && qobject_cast<QLabel*>(w))
+        if (ct.kind == tk::ControlKind::Group && qobject_cast<tk::GroupBox*>(w)) return w;
+        if ((ct.kind == tk::ControlKind::Label || ct.kind == tk::ControlKind::Icon) && qobject_cast<QLabel*>(w))
             return w;
     }
     return nullptr;
@@ -51,9 +52,9 @@ QWidget* WidgetOf(tk::Dialog& dialog, const tk::ControlTemplate& ct) {
 // placeholders in: the widest ones must fit too.
 QStringList FilledEntries(int templateId, int id) {
     const QStringList pixelFormats{"YUV4:2:2 8bit", "RGB888", "Raw10", "Raw12", "Raw16", "Raw20", "Raw8(16bpp)"};
-    if (id == 1179) return pixelFormats;
-    if (templateId == 129 && id == 1054) return {"148.500000", "1000.000000"};
-    if (templateId == 129 && id == 1053) return {"800.000", "2500.000"};
+    if (id == IDC_PIXEL_FORMAT) return pixelFormats;
+    if (templateId == IDD_SETTING_MIPI_ADV && id == IDC_PARALLEL_PCLK) return {"148.500000", "1000.000000"};
+    if (templateId == IDD_SETTING_MIPI_ADV && id == IDC_DATA_RATE) return {"800.000", "2500.000"};
     return {};
 }
 
@@ -89,7 +90,7 @@ void TestLayout::labelsShowTheirWholeText() {
     std::unique_ptr<QWidget> keep;
     tk::Dialog* dialog = Build(templateId, keep);
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
-        if (ct.kind != QLatin1String("label") && ct.kind != QLatin1String("group")) continue;
+        if (ct.kind != tk::ControlKind::Label && ct.kind != tk::ControlKind::Group) continue;
         QWidget* w = WidgetOf(*dialog, ct);
         QVERIFY2(w, qPrintable(ct.text));
         const QFontMetrics fm(w->font());
@@ -139,8 +140,8 @@ void TestLayout::listEntriesFit() {
     std::unique_ptr<QWidget> keep;
     tk::Dialog* dialog = Build(templateId, keep);
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
+        if (ct.kind != tk::ControlKind::Combo) continue;
         tk::ComboBox* combo = dialog->Combo(ct.id);
-        if (!combo) continue;
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = false;
@@ -170,8 +171,8 @@ void TestLayout::boxesAreOneTextLineHigh() {
     std::unique_ptr<QWidget> keep;
     tk::Dialog* dialog = Build(templateId, keep);
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
+        if (ct.kind != tk::ControlKind::Edit) continue;
         tk::EditBox* edit = dialog->Edit(ct.id);
-        if (!edit) continue;
         QStyleOptionFrame option;
         option.initFrom(edit);
         option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
@@ -195,10 +196,10 @@ void TestLayout::controlsDoNotOverlap() {
     tk::Dialog* dialog = Build(templateId, keep);
     QList<QPair<QString, QWidget*>> controls;
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
-        if (ct.kind == QLatin1String("group") || ct.kind == QLatin1String("tab")) continue;
+        if (ct.kind == tk::ControlKind::Group || ct.kind == tk::ControlKind::Tab) continue;
         QWidget* w = WidgetOf(*dialog, ct);
         QVERIFY2(w, qPrintable(ct.text));
-        controls.append({QStringLiteral("%1 %2 \"%3\"").arg(ct.kind).arg(ct.id).arg(ct.text), w});
+        controls.append({QStringLiteral("%1 %2 \"%3\"").arg(tk::KindName(ct.kind)).arg(ct.id).arg(ct.text), w});
     }
     for (qsizetype i = 0; i < controls.size(); ++i)
         for (qsizetype j = i + 1; j < controls.size(); ++j)
@@ -214,20 +215,20 @@ void TestLayout::controlsLieInsideTheirFrames() {
     tk::Dialog* dialog = Build(templateId, keep);
     const tk::DialogTemplate& tmpl = tk::Template(templateId);
     for (const tk::ControlTemplate& frame : tmpl.controls) {
-        if (frame.kind != QLatin1String("group")) continue;
+        if (frame.kind != tk::ControlKind::Group) continue;
         auto* group = qobject_cast<tk::GroupBox*>(WidgetOf(*dialog, frame));
         QVERIFY2(group, qPrintable(frame.text));
         const QRect inside = group->FrameRect().adjusted(1, 1, -1, -1).translated(group->pos());
         const QRect caption = group->CaptionRect().translated(group->pos());
         for (const tk::ControlTemplate& ct : tmpl.controls) {
-            if (&ct == &frame || ct.kind == QLatin1String("group")) continue;
+            if (&ct == &frame || ct.kind == tk::ControlKind::Group) continue;
             QWidget* w = WidgetOf(*dialog, ct);
             QVERIFY2(w, qPrintable(ct.text));
             // Inside by the template's intent: the control's middle (a list's
             // closed part) is within the frame's rectangle.
             if (!group->geometry().contains(w->geometry().center())) continue;
             const QString what =
-                QStringLiteral("%1 %2 \"%3\" in \"%4\"").arg(ct.kind).arg(ct.id).arg(ct.text, frame.text);
+                QStringLiteral("%1 %2 \"%3\" in \"%4\"").arg(tk::KindName(ct.kind)).arg(ct.id).arg(ct.text, frame.text);
             QVERIFY2(inside.contains(w->geometry()), qPrintable(what + QStringLiteral(" sticks out of the frame")));
             QVERIFY2(!caption.intersects(w->geometry()), qPrintable(what + QStringLiteral(" covers the caption")));
         }
@@ -236,7 +237,7 @@ void TestLayout::controlsLieInsideTheirFrames() {
 
 void TestLayout::frameLineRunsThroughTheCaption() {
     std::unique_ptr<QWidget> keep;
-    tk::Dialog* page = Build(129, keep);
+    tk::Dialog* page = Build(IDD_SETTING_MIPI_ADV, keep);
     const auto groups = page->findChildren<tk::GroupBox*>();
     QCOMPARE(groups.size(), 7);
     for (tk::GroupBox* group : groups) {

@@ -1,7 +1,10 @@
 // Building dialogs from templates: every control of templates 100, 102, 129
 // and 131 exists, is of its kind, sits at its converted position, carries the
 // name a screen reader reads and the properties the template gives it; the
-// settings page's keyboard order.
+// settings page's keyboard order; every control constant of resource.h names
+// a control of its kind; the settings page and the generator dialog keep the
+// positions of their fixed layouts.
+#include "resource.h"
 #include "tk_dialog.h"
 #include "tk_template.h"
 
@@ -12,15 +15,22 @@
 #include <QTabBar>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+
+Q_DECLARE_METATYPE(tk::ControlKind)
 
 namespace {
 
-const QList<int> kTemplates{100, 102, 129, 131};
+const QList<int> kTemplates{IDD_ABOUTBOX, IDD_ORVANE_DIALOG, IDD_SETTING_MIPI_ADV, IDD_MIPI_TIMING_GENERATOR};
 
 // The page's keyboard order.
-const QList<int> kPageTabOrder{1062, 1063, 1064, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212,
-                               1057, 1058, 1179, 1054, 1178, 1080, 1053, 1072, 1128, 1129, 1130, 1131};
+const QList<int> kPageTabOrder{IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSPP,
+                               IDC_HSIP, IDC_HSPR, IDC_DESP, IDC_DEPP, IDC_DEIP, IDC_DEPR, IDC_ACTIVE_WIDTH,
+                               IDC_ACTIVE_HEIGHT, IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_LANE_COUNT,
+                               IDC_CONTINUOUS_CLOCK, IDC_DATA_RATE, IDC_EASY_TIMING_GENERATOR, IDC_SYNC_MODE,
+                               IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP};
 
 // Builds a dialog from its template the way the program does: a page as a
 // child of a host window, the others as windows of their own.
@@ -32,7 +42,7 @@ struct Built {
 
 Built Build(int id) {
     Built b;
-    if (tk::Template(id).style.contains(QStringLiteral("child"))) {
+    if (tk::Template(id).window == tk::DialogWindow::Child) {
         b.host = std::make_unique<QWidget>();
         b.dialog = new tk::Dialog(id);
         b.dialog->Create(b.host.get());
@@ -50,21 +60,24 @@ tk::BaseUnits UnitsOf(const QWidget& dialog) {
     return {(width / 26 + 1) / 2, fm.ascent() + fm.descent()};
 }
 
-bool IsKind(const QWidget* w, const QString& kind) {
-    if (kind == QLatin1String("edit")) return qobject_cast<const tk::EditBox*>(w);
-    if (kind == QLatin1String("combo")) return qobject_cast<const tk::ComboBox*>(w);
-    if (kind == QLatin1String("check")) return qobject_cast<const tk::CheckBox*>(w);
-    if (kind == QLatin1String("bar")) return qobject_cast<const tk::LevelBar*>(w);
-    if (kind == QLatin1String("button") || kind == QLatin1String("defbutton")) {
+bool IsKind(const QWidget* w, tk::ControlKind kind) {
+    switch (kind) {
+    case tk::ControlKind::Edit: return qobject_cast<const tk::EditBox*>(w);
+    case tk::ControlKind::Combo: return qobject_cast<const tk::ComboBox*>(w);
+    case tk::ControlKind::Check: return qobject_cast<const tk::CheckBox*>(w);
+    case tk::ControlKind::Bar: return qobject_cast<const tk::LevelBar*>(w);
+    case tk::ControlKind::Button:
+    case tk::ControlKind::DefButton: {
         auto* button = qobject_cast<const QPushButton*>(w);
-        return button && button->isDefault() == (kind == QLatin1String("defbutton"));
+        return button && button->isDefault() == (kind == tk::ControlKind::DefButton);
     }
-    if (kind == QLatin1String("label")) return qobject_cast<const QLabel*>(w);
-    if (kind == QLatin1String("group")) return qobject_cast<const QGroupBox*>(w);
-    if (kind == QLatin1String("tab")) return qobject_cast<const tk::TabControl*>(w);
-    if (kind == QLatin1String("icon")) {
+    case tk::ControlKind::Label: return qobject_cast<const QLabel*>(w);
+    case tk::ControlKind::Group: return qobject_cast<const QGroupBox*>(w);
+    case tk::ControlKind::Tab: return qobject_cast<const tk::TabControl*>(w);
+    case tk::ControlKind::Icon: {
         auto* label = qobject_cast<const QLabel*>(w);
         return label && !label->pixmap().isNull();
+    }
     }
     return false;
 }
@@ -81,7 +94,7 @@ QString TextOf(const QWidget* w) {
 bool AtPosition(const QWidget* w, const tk::ControlTemplate& ct, tk::BaseUnits units) {
     const QRect expected = tk::DluToPixels(ct.rect, units);
     const QRect actual = w->geometry();
-    if (ct.kind == QLatin1String("combo"))
+    if (ct.kind == tk::ControlKind::Combo)
         return actual.x() == expected.x() && actual.y() == expected.y() && actual.width() == expected.width();
     return actual == expected;
 }
@@ -108,6 +121,163 @@ QList<int> TabWalk(const tk::Dialog& dialog, QWidget* start) {
     return order;
 }
 
+// Every control constant of resource.h, with the template that holds it and
+// the kind of control it is.
+struct ConstantRow {
+    int templateId;
+    int controlId;
+    tk::ControlKind kind;
+    const char* name;
+};
+using K = tk::ControlKind;
+const ConstantRow kConstants[] = {
+    {IDD_ABOUTBOX, tk::IDOK, K::DefButton, "tk::IDOK"},
+    {IDD_ORVANE_DIALOG, IDC_SAVE_SET, K::Button, "IDC_SAVE_SET"},
+    {IDD_ORVANE_DIALOG, IDC_RESTORE_SET, K::Button, "IDC_RESTORE_SET"},
+    {IDD_ORVANE_DIALOG, IDC_APPLY, K::DefButton, "IDC_APPLY"},
+    {IDD_ORVANE_DIALOG, IDC_TAB, K::Tab, "IDC_TAB"},
+    {IDD_SETTING_MIPI_ADV, IDC_DATA_RATE, K::Combo, "IDC_DATA_RATE"},
+    {IDD_SETTING_MIPI_ADV, IDC_PARALLEL_PCLK, K::Combo, "IDC_PARALLEL_PCLK"},
+    {IDD_SETTING_MIPI_ADV, IDC_ACTIVE_WIDTH, K::Edit, "IDC_ACTIVE_WIDTH"},
+    {IDD_SETTING_MIPI_ADV, IDC_ACTIVE_HEIGHT, K::Edit, "IDC_ACTIVE_HEIGHT"},
+    {IDD_SETTING_MIPI_ADV, IDC_FRAME_WIDTH, K::Edit, "IDC_FRAME_WIDTH"},
+    {IDD_SETTING_MIPI_ADV, IDC_FRAME_HEIGHT, K::Edit, "IDC_FRAME_HEIGHT"},
+    {IDD_SETTING_MIPI_ADV, IDC_FRAME_HEIGHT_LABEL, K::Label, "IDC_FRAME_HEIGHT_LABEL"},
+    {IDD_SETTING_MIPI_ADV, IDC_FPS, K::Edit, "IDC_FPS"},
+    {IDD_SETTING_MIPI_ADV, IDC_EASY_TIMING_GENERATOR, K::Button, "IDC_EASY_TIMING_GENERATOR"},
+    {IDD_SETTING_MIPI_ADV, IDC_CONTINUOUS_CLOCK, K::Check, "IDC_CONTINUOUS_CLOCK"},
+    {IDD_SETTING_MIPI_ADV, IDC_SYNC_MODE, K::Combo, "IDC_SYNC_MODE"},
+    {IDD_SETTING_MIPI_ADV, IDC_SYNC_POLARITY, K::Combo, "IDC_SYNC_POLARITY"},
+    {IDD_SETTING_MIPI_ADV, IDC_SYNC_STRETCH, K::Combo, "IDC_SYNC_STRETCH"},
+    {IDD_SETTING_MIPI_ADV, IDC_BYTE_SWAP, K::Combo, "IDC_BYTE_SWAP"},
+    {IDD_SETTING_MIPI_ADV, IDC_LANE_COUNT, K::Combo, "IDC_LANE_COUNT"},
+    {IDD_SETTING_MIPI_ADV, IDC_PIXEL_FORMAT, K::Combo, "IDC_PIXEL_FORMAT"},
+    {IDD_SETTING_MIPI_ADV, IDC_VSSP, K::Edit, "IDC_VSSP"},
+    {IDD_SETTING_MIPI_ADV, IDC_VSPP, K::Edit, "IDC_VSPP"},
+    {IDD_SETTING_MIPI_ADV, IDC_HSSP, K::Edit, "IDC_HSSP"},
+    {IDD_SETTING_MIPI_ADV, IDC_HSPP, K::Edit, "IDC_HSPP"},
+    {IDD_SETTING_MIPI_ADV, IDC_HSIP, K::Edit, "IDC_HSIP"},
+    {IDD_SETTING_MIPI_ADV, IDC_HSPR, K::Edit, "IDC_HSPR"},
+    {IDD_SETTING_MIPI_ADV, IDC_DESP, K::Edit, "IDC_DESP"},
+    {IDD_SETTING_MIPI_ADV, IDC_DEPP, K::Edit, "IDC_DEPP"},
+    {IDD_SETTING_MIPI_ADV, IDC_DEIP, K::Edit, "IDC_DEIP"},
+    {IDD_SETTING_MIPI_ADV, IDC_DEPR, K::Edit, "IDC_DEPR"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_LOAD_BAR, K::Bar, "IDC_LINK_LOAD_BAR"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_LOAD, K::Label, "IDC_LINK_LOAD"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_VERDICT, K::Label, "IDC_LINK_VERDICT"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_LINE_TIME, K::Label, "IDC_LINK_LINE_TIME"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_BURST_TIME, K::Label, "IDC_LINK_BURST_TIME"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_FINDING, K::Label, "IDC_LINK_FINDING"},
+    {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_WIDTH, K::Edit, "IDC_GEN_WIDTH"},
+    {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_HEIGHT, K::Edit, "IDC_GEN_HEIGHT"},
+    {IDD_MIPI_TIMING_GENERATOR, IDC_PIXEL_FORMAT, K::Combo, "IDC_PIXEL_FORMAT"},
+    {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_FRAME_RATE, K::Edit, "IDC_GEN_FRAME_RATE"},
+    {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_VBLANK, K::Edit, "IDC_GEN_VBLANK"},
+    {IDD_MIPI_TIMING_GENERATOR, tk::IDOK, K::DefButton, "tk::IDOK"},
+    {IDD_MIPI_TIMING_GENERATOR, tk::IDCANCEL, K::Button, "tk::IDCANCEL"},
+    {IDD_MIPI_TIMING_GENERATOR, IDC_SEPARATE_HS_DE, K::Check, "IDC_SEPARATE_HS_DE"},
+};
+
+// The fixed layouts of the settings page (its original controls: the
+// CSI-2 link group below them is this program's own) and of the generator
+// dialog, in dialog units. The template must say the same and the built
+// widgets must stand there; a combo's height includes its dropped-down list.
+struct PinnedRow {
+    int templateId;
+    tk::ControlKind kind;
+    int controlId;      // -1: found by kind, text and rectangle
+    const char* text;   // for controls without an id
+    int rect[4];
+};
+const PinnedRow kPinned[] = {
+    {IDD_SETTING_MIPI_ADV, K::Group, -1, "Active Video Setting", {6, 12, 120, 43}},
+    {IDD_SETTING_MIPI_ADV, K::Group, -1, "Output information", {6, 64, 120, 58}},
+    {IDD_SETTING_MIPI_ADV, K::Group, -1, "External Sync Mode", {6, 126, 120, 60}},
+    {IDD_SETTING_MIPI_ADV, K::Group, -1, "MIPI CSI-2 Setting", {6, 192, 120, 108}},
+    {IDD_SETTING_MIPI_ADV, K::Group, -1, "Video Timing Setting", {132, 0, 138, 174}},
+    {IDD_SETTING_MIPI_ADV, K::Group, -1, "Byte Swap", {132, 174, 138, 30}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_ACTIVE_WIDTH, "", {46, 25, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Width", {14, 26, 20, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {100, 28, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_ACTIVE_HEIGHT, "", {46, 39, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Height", {14, 39, 23, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Line", {100, 41, 14, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_FRAME_WIDTH, "", {63, 78, 39, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Frame Width", {14, 79, 42, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {105, 79, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_FRAME_HEIGHT, "", {63, 91, 39, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, IDC_FRAME_HEIGHT_LABEL, "Frame Height", {14, 94, 48, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {105, 94, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_FPS, "", {63, 105, 39, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "FPS", {14, 107, 13, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "fps", {105, 107, 11, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_SYNC_MODE, "", {60, 138, 60, 78}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Mode:", {17, 140, 21, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_SYNC_POLARITY, "", {60, 153, 60, 78}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Polarity:", {18, 156, 28, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_SYNC_STRETCH, "", {60, 168, 60, 78}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Stretch:", {17, 171, 27, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_PIXEL_FORMAT, "", {15, 212, 104, 112}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Pixel Format:", {12, 204, 43, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_DATA_RATE, "", {18, 236, 81, 105}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Data Rate:", {12, 228, 36, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Mbps", {102, 240, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_LANE_COUNT, "", {42, 264, 54, 72}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Lane Count:", {12, 252, 40, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Lane", {102, 264, 19, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Check, IDC_CONTINUOUS_CLOCK, "", {12, 282, 108, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_VSSP, "", {172, 10, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "VSSP", {140, 12, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 14, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_VSPP, "", {172, 23, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "VSPP", {140, 25, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 26, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_HSSP, "", {172, 36, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "HSSP", {140, 38, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 39, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_HSPP, "", {172, 49, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "HSPP", {140, 51, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 52, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_HSIP, "", {172, 62, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "HSIP", {140, 63, 16, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 65, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_HSPR, "", {172, 75, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "HSPR", {140, 76, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Repeat", {226, 78, 24, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_DESP, "", {172, 88, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "DESP", {140, 89, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 91, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_DEPP, "", {172, 100, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "DEPP", {140, 102, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 104, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_DEIP, "", {172, 113, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "DEIP", {140, 115, 16, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "PCLK", {226, 118, 17, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Edit, IDC_DEPR, "", {172, 126, 50, 12}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "DEPR", {140, 127, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Repeat", {226, 129, 24, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_PARALLEL_PCLK, "", {150, 156, 80, 108}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "Parallel PCLK", {138, 144, 54, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Label, -1, "MHz", {240, 162, 18, 8}},
+    {IDD_SETTING_MIPI_ADV, K::Button, IDC_EASY_TIMING_GENERATOR, "", {144, 210, 108, 18}},
+    {IDD_SETTING_MIPI_ADV, K::Combo, IDC_BYTE_SWAP, "", {150, 186, 108, 90}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Edit, IDC_GEN_WIDTH, "", {78, 12, 60, 15}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Edit, IDC_GEN_HEIGHT, "", {162, 12, 66, 15}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Combo, IDC_PIXEL_FORMAT, "", {78, 30, 96, 84}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Edit, IDC_GEN_FRAME_RATE, "", {78, 48, 96, 15}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Edit, IDC_GEN_VBLANK, "", {78, 66, 96, 15}},
+    {IDD_MIPI_TIMING_GENERATOR, K::DefButton, tk::IDOK, "OK", {126, 103, 50, 14}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Button, tk::IDCANCEL, "Cancel", {180, 103, 50, 14}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Label, -1, "Video Resolution:", {12, 15, 60, 10}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Label, -1, "x", {144, 18, 12, 10}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Label, -1, "Frame Rate:", {12, 51, 60, 9}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Label, -1, "Pixel Format:", {12, 30, 60, 10}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Label, -1, "FPS", {179, 52, 55, 9}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Label, -1, "V-Blank:", {12, 69, 60, 9}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Label, -1, "xPCLK(148.5MHz)", {180, 66, 72, 9}},
+    {IDD_MIPI_TIMING_GENERATOR, K::Check, IDC_SEPARATE_HS_DE, "Separate HS/DE", {10, 86, 135, 12}},
+};
+
 }  // namespace
 
 class TestTemplates : public QObject {
@@ -131,6 +301,12 @@ private slots:
     void pageFixedListEntries_data();
     void pageFixedListEntries();
     void captions();
+    void controlConstants_data();
+    void controlConstants();
+    void everyControlIdIsListed();
+    void formPositions_data();
+    void formPositions();
+    void formSizes();
 };
 
 void TestTemplates::everyControlAtItsPosition_data() {
@@ -150,7 +326,7 @@ void TestTemplates::everyControlAtItsPosition() {
     int withId = 0;
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
         const QString what = QStringLiteral("%1 %2 \"%3\" at %4,%5")
-                                 .arg(ct.kind)
+                                 .arg(tk::KindName(ct.kind))
                                  .arg(ct.id)
                                  .arg(ct.text)
                                  .arg(ct.rect.x())
@@ -174,7 +350,7 @@ void TestTemplates::everyControlAtItsPosition() {
         QWidget* found = nullptr;
         for (QWidget* w : b.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (matched.contains(w) || !IsKind(w, ct.kind) || !AtPosition(w, ct, units)) continue;
-            if (ct.kind != QLatin1String("icon") && TextOf(w) != ct.text) continue;
+            if (ct.kind != tk::ControlKind::Icon && TextOf(w) != ct.text) continue;
             found = w;
             break;
         }
@@ -209,44 +385,44 @@ void TestTemplates::accessibleNames_data() {
     };
     // The page: inputs take their label's text without the colon; the byte
     // swap list, which has no label, its frame's caption.
-    row(129, 1062, "Frame Width");
-    row(129, 1063, "Frame Height");
-    row(129, 1064, "FPS");
-    row(129, 1203, "VSSP");
-    row(129, 1204, "VSPP");
-    row(129, 1205, "HSSP");
-    row(129, 1206, "HSPP");
-    row(129, 1207, "HSIP");
-    row(129, 1208, "HSPR");
-    row(129, 1209, "DESP");
-    row(129, 1210, "DEPP");
-    row(129, 1211, "DEIP");
-    row(129, 1212, "DEPR");
-    row(129, 1057, "Width");
-    row(129, 1058, "Height");
-    row(129, 1179, "Pixel Format");
-    row(129, 1054, "Parallel PCLK");
-    row(129, 1178, "Lane Count");
-    row(129, 1053, "Data Rate");
-    row(129, 1128, "Mode");
-    row(129, 1129, "Polarity");
-    row(129, 1130, "Stretch");
-    row(129, 1131, "Byte Swap");
+    row(IDD_SETTING_MIPI_ADV, IDC_FRAME_WIDTH, "Frame Width");
+    row(IDD_SETTING_MIPI_ADV, IDC_FRAME_HEIGHT, "Frame Height");
+    row(IDD_SETTING_MIPI_ADV, IDC_FPS, "FPS");
+    row(IDD_SETTING_MIPI_ADV, IDC_VSSP, "VSSP");
+    row(IDD_SETTING_MIPI_ADV, IDC_VSPP, "VSPP");
+    row(IDD_SETTING_MIPI_ADV, IDC_HSSP, "HSSP");
+    row(IDD_SETTING_MIPI_ADV, IDC_HSPP, "HSPP");
+    row(IDD_SETTING_MIPI_ADV, IDC_HSIP, "HSIP");
+    row(IDD_SETTING_MIPI_ADV, IDC_HSPR, "HSPR");
+    row(IDD_SETTING_MIPI_ADV, IDC_DESP, "DESP");
+    row(IDD_SETTING_MIPI_ADV, IDC_DEPP, "DEPP");
+    row(IDD_SETTING_MIPI_ADV, IDC_DEIP, "DEIP");
+    row(IDD_SETTING_MIPI_ADV, IDC_DEPR, "DEPR");
+    row(IDD_SETTING_MIPI_ADV, IDC_ACTIVE_WIDTH, "Width");
+    row(IDD_SETTING_MIPI_ADV, IDC_ACTIVE_HEIGHT, "Height");
+    row(IDD_SETTING_MIPI_ADV, IDC_PIXEL_FORMAT, "Pixel Format");
+    row(IDD_SETTING_MIPI_ADV, IDC_PARALLEL_PCLK, "Parallel PCLK");
+    row(IDD_SETTING_MIPI_ADV, IDC_LANE_COUNT, "Lane Count");
+    row(IDD_SETTING_MIPI_ADV, IDC_DATA_RATE, "Data Rate");
+    row(IDD_SETTING_MIPI_ADV, IDC_SYNC_MODE, "Mode");
+    row(IDD_SETTING_MIPI_ADV, IDC_SYNC_POLARITY, "Polarity");
+    row(IDD_SETTING_MIPI_ADV, IDC_SYNC_STRETCH, "Stretch");
+    row(IDD_SETTING_MIPI_ADV, IDC_BYTE_SWAP, "Byte Swap");
     // Buttons and check boxes: the caption without its mnemonic.
-    row(129, 1080, "Continuous Clock");
-    row(129, 1072, "Easy Timing Generator...");
-    row(102, 1025, "Apply");
-    row(102, 4, "RESTORE SET");
-    row(102, 3, "SAVE SET");
-    row(100, 1, "OK");
-    row(131, 1081, "Width");
-    row(131, 1082, "Height");
-    row(131, 1179, "Pixel Format");
-    row(131, 1084, "Frame Rate");
-    row(131, 1085, "V-Blank");
-    row(131, 1000, "Separate HS/DE");
-    row(131, 1, "OK");
-    row(131, 2, "Cancel");
+    row(IDD_SETTING_MIPI_ADV, IDC_CONTINUOUS_CLOCK, "Continuous Clock");
+    row(IDD_SETTING_MIPI_ADV, IDC_EASY_TIMING_GENERATOR, "Easy Timing Generator...");
+    row(IDD_ORVANE_DIALOG, IDC_APPLY, "Apply");
+    row(IDD_ORVANE_DIALOG, 4, "RESTORE SET");
+    row(IDD_ORVANE_DIALOG, 3, "SAVE SET");
+    row(IDD_ABOUTBOX, 1, "OK");
+    row(IDD_MIPI_TIMING_GENERATOR, IDC_GEN_WIDTH, "Width");
+    row(IDD_MIPI_TIMING_GENERATOR, IDC_GEN_HEIGHT, "Height");
+    row(IDD_MIPI_TIMING_GENERATOR, IDC_PIXEL_FORMAT, "Pixel Format");
+    row(IDD_MIPI_TIMING_GENERATOR, IDC_GEN_FRAME_RATE, "Frame Rate");
+    row(IDD_MIPI_TIMING_GENERATOR, IDC_GEN_VBLANK, "V-Blank");
+    row(IDD_MIPI_TIMING_GENERATOR, IDC_SEPARATE_HS_DE, "Separate HS/DE");
+    row(IDD_MIPI_TIMING_GENERATOR, 1, "OK");
+    row(IDD_MIPI_TIMING_GENERATOR, 2, "Cancel");
 }
 
 void TestTemplates::accessibleNames() {
@@ -274,7 +450,7 @@ void TestTemplates::labelsNameTheirControls() {
     const tk::BaseUnits units = UnitsOf(*b.dialog);
     int buddies = 0;
     for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
-        if (ct.kind != QLatin1String("label") || ct.buddy < 0) continue;
+        if (ct.kind != tk::ControlKind::Label || ct.buddy < 0) continue;
         QLabel* label = nullptr;
         for (QLabel* l : b.dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (l->text() == ct.text && AtPosition(l, ct, units)) label = l;
@@ -282,22 +458,22 @@ void TestTemplates::labelsNameTheirControls() {
         QVERIFY2(label->buddy() == b.dialog->GetDlgItem(ct.buddy), qPrintable(ct.text));
         ++buddies;
     }
-    if (templateId == 129) QCOMPARE(buddies, 22);
+    if (templateId == IDD_SETTING_MIPI_ADV) QCOMPARE(buddies, 22);
 }
 
 void TestTemplates::pageTabOrder() {
-    Built b = Build(129);
-    QCOMPARE(TabWalk(*b.dialog, b.dialog->GetDlgItem(1062)), kPageTabOrder);
+    Built b = Build(IDD_SETTING_MIPI_ADV);
+    QCOMPARE(TabWalk(*b.dialog, b.dialog->GetDlgItem(IDC_FRAME_WIDTH)), kPageTabOrder);
 }
 
 // The same order with the real Tab key, focus moving from control to control.
 void TestTemplates::pageTabKeyWalk() {
-    Built b = Build(129);
+    Built b = Build(IDD_SETTING_MIPI_ADV);
     b.host->show();
     b.dialog->show();
     b.host->activateWindow();
     if (!QTest::qWaitForWindowActive(b.host.get())) QSKIP("the platform does not activate windows");
-    b.dialog->GetDlgItem(1062)->setFocus(Qt::TabFocusReason);
+    b.dialog->GetDlgItem(IDC_FRAME_WIDTH)->setFocus(Qt::TabFocusReason);
     QList<int> order;
     QHash<QWidget*, int> ids;
     for (int id : kPageTabOrder) ids.insert(b.dialog->GetDlgItem(id), id);
@@ -306,25 +482,26 @@ void TestTemplates::pageTabKeyWalk() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(order, kPageTabOrder);
-    QCOMPARE(QApplication::focusWidget(), b.dialog->GetDlgItem(1062));
+    QCOMPARE(QApplication::focusWidget(), b.dialog->GetDlgItem(IDC_FRAME_WIDTH));
 }
 
 // The main dialog's tab stops are its three buttons; the tab control is not
 // one (nor is its row of tabs).
 void TestTemplates::mainDialogTabStops() {
-    Built b = Build(102);
-    QCOMPARE(TabWalk(*b.dialog, b.dialog->GetDlgItem(1025)), (QList<int>{1025, 4, 3}));
-    auto* tabs = qobject_cast<tk::TabControl*>(b.dialog->GetDlgItem(1137));
+    Built b = Build(IDD_ORVANE_DIALOG);
+    QCOMPARE(TabWalk(*b.dialog, b.dialog->GetDlgItem(IDC_APPLY)),
+             (QList<int>{IDC_APPLY, IDC_RESTORE_SET, IDC_SAVE_SET}));
+    auto* tabs = qobject_cast<tk::TabControl*>(b.dialog->GetDlgItem(IDC_TAB));
     QVERIFY(tabs);
     QCOMPARE(tabs->tabBar()->focusPolicy() & Qt::TabFocus, Qt::NoFocus);
 }
 
 void TestTemplates::pageEditBoxes() {
-    Built b = Build(129);
-    const QSet<int> readOnly{1057, 1058, 1062, 1063, 1064};
+    Built b = Build(IDD_SETTING_MIPI_ADV);
+    const QSet<int> readOnly{IDC_ACTIVE_WIDTH, IDC_ACTIVE_HEIGHT, IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS};
     int edits = 0;
-    for (const tk::ControlTemplate& ct : tk::Template(129).controls) {
-        if (ct.kind != QLatin1String("edit")) continue;
+    for (const tk::ControlTemplate& ct : tk::Template(IDD_SETTING_MIPI_ADV).controls) {
+        if (ct.kind != tk::ControlKind::Edit) continue;
         ++edits;
         tk::EditBox* edit = b.dialog->Edit(ct.id);
         QVERIFY(edit);
@@ -340,10 +517,10 @@ void TestTemplates::pageEditBoxes() {
 }
 
 void TestTemplates::pageLists() {
-    Built b = Build(129);
+    Built b = Build(IDD_SETTING_MIPI_ADV);
     int lists = 0;
-    for (const tk::ControlTemplate& ct : tk::Template(129).controls) {
-        if (ct.kind != QLatin1String("combo")) continue;
+    for (const tk::ControlTemplate& ct : tk::Template(IDD_SETTING_MIPI_ADV).controls) {
+        if (ct.kind != tk::ControlKind::Combo) continue;
         ++lists;
         tk::ComboBox* combo = b.dialog->Combo(ct.id);
         QVERIFY(combo);
@@ -357,21 +534,22 @@ void TestTemplates::pageLists() {
 void TestTemplates::pageFixedListEntries_data() {
     QTest::addColumn<int>("controlId");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("1178 Lane Count") << 1178 << QStringList{"1", "2", "3", "4"};
-    QTest::newRow("1128 Mode") << 1128 << QStringList{"Invalid", "Start", "Frame", "Start/Stop"};
-    QTest::newRow("1129 Polarity") << 1129 << QStringList{"H Level", "L Level", "Pos Edge", "Neg Edge"};
-    QTest::newRow("1130 Stretch") << 1130 << QStringList{"None", "Line", "Frame", "Line+Frame"};
-    QTest::newRow("1131 Byte Swap") << 1131
+    QTest::newRow("IDC_LANE_COUNT Lane Count") << IDC_LANE_COUNT << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("IDC_SYNC_MODE Mode") << IDC_SYNC_MODE << QStringList{"Invalid", "Start", "Frame", "Start/Stop"};
+    QTest::newRow("IDC_SYNC_POLARITY Polarity")
+        << IDC_SYNC_POLARITY << QStringList{"H Level", "L Level", "Pos Edge", "Neg Edge"};
+    QTest::newRow("IDC_SYNC_STRETCH Stretch") << IDC_SYNC_STRETCH << QStringList{"None", "Line", "Frame", "Line+Frame"};
+    QTest::newRow("IDC_BYTE_SWAP Byte Swap") << IDC_BYTE_SWAP
                                     << QStringList{"D3,D2,D1,D0", "D2,D3,D1,D0", "D1,D0,D3,D2", "D0,D1,D2,D3"};
-    QTest::newRow("1179 Pixel Format") << 1179 << QStringList{"YUV"};
-    QTest::newRow("1053 Data Rate") << 1053 << QStringList{"400", "800"};
-    QTest::newRow("1054 Parallel PCLK") << 1054 << QStringList{};
+    QTest::newRow("IDC_PIXEL_FORMAT Pixel Format") << IDC_PIXEL_FORMAT << QStringList{"YUV"};
+    QTest::newRow("IDC_DATA_RATE Data Rate") << IDC_DATA_RATE << QStringList{"400", "800"};
+    QTest::newRow("IDC_PARALLEL_PCLK Parallel PCLK") << IDC_PARALLEL_PCLK << QStringList{};
 }
 
 void TestTemplates::pageFixedListEntries() {
     QFETCH(int, controlId);
     QFETCH(QStringList, entries);
-    Built b = Build(129);
+    Built b = Build(IDD_SETTING_MIPI_ADV);
     tk::ComboBox* combo = b.dialog->Combo(controlId);
     QVERIFY(combo);
     QStringList actual;
@@ -380,23 +558,119 @@ void TestTemplates::pageFixedListEntries() {
 }
 
 void TestTemplates::captions() {
-    Built main = Build(102);
+    Built main = Build(IDD_ORVANE_DIALOG);
     QCOMPARE(main.dialog->windowTitle(), QStringLiteral("Orvane"));
-    auto* apply = qobject_cast<QPushButton*>(main.dialog->GetDlgItem(1025));
+    auto* apply = qobject_cast<QPushButton*>(main.dialog->GetDlgItem(IDC_APPLY));
     QVERIFY(apply);
     QCOMPARE(apply->text(), QStringLiteral("&Apply"));
     QVERIFY(apply->isDefault());
-    QCOMPARE(main.dialog->GetDlgItemText(4), QStringLiteral("&RESTORE SET"));
-    QCOMPARE(main.dialog->GetDlgItemText(3), QStringLiteral("&SAVE SET"));
+    QCOMPARE(main.dialog->GetDlgItemText(IDC_RESTORE_SET), QStringLiteral("&RESTORE SET"));
+    QCOMPARE(main.dialog->GetDlgItemText(IDC_SAVE_SET), QStringLiteral("&SAVE SET"));
     QVERIFY(!main.dialog->GetDlgItem(tk::IDOK));
     QVERIFY(!main.dialog->GetDlgItem(tk::IDCANCEL));
-    Built about = Build(100);
+    Built about = Build(IDD_ABOUTBOX);
     QCOMPARE(about.dialog->windowTitle(), QString::fromUtf8("バージョン情報 Orvane"));
     QCOMPARE(about.dialog->GetDlgItemText(tk::IDOK), QStringLiteral("OK"));
     QVERIFY(qobject_cast<QPushButton*>(about.dialog->GetDlgItem(tk::IDOK))->isDefault());
     QStringList texts;
     for (QLabel* l : about.dialog->findChildren<QLabel*>()) texts << l->text();
     QVERIFY(texts.contains(QStringLiteral("Orvane, Version 1.0")));
+}
+
+void TestTemplates::controlConstants_data() {
+    QTest::addColumn<int>("templateId");
+    QTest::addColumn<int>("controlId");
+    QTest::addColumn<tk::ControlKind>("kind");
+    for (const ConstantRow& r : kConstants)
+        QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(r.templateId).arg(QLatin1String(r.name))))
+            << r.templateId << r.controlId << r.kind;
+}
+
+// The constant names a control of its kind in its template, and the dialog
+// built from that template has a widget of that kind under the id.
+void TestTemplates::controlConstants() {
+    QFETCH(int, templateId);
+    QFETCH(int, controlId);
+    QFETCH(tk::ControlKind, kind);
+    int found = 0;
+    for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
+        if (ct.id != controlId) continue;
+        ++found;
+        QCOMPARE(tk::KindName(ct.kind), tk::KindName(kind));
+    }
+    QCOMPARE(found, 1);
+    Built b = Build(templateId);
+    QVERIFY(IsKind(b.dialog->GetDlgItem(controlId), kind));
+}
+
+// The reverse: every id a template gives a control has a row in the table
+// above, so a new control cannot go unchecked.
+void TestTemplates::everyControlIdIsListed() {
+    for (int templateId : {IDD_ABOUTBOX, IDD_ORVANE_DIALOG, IDD_SETTING_MIPI_ADV, IDD_TIMING_VIEW,
+                           IDD_MIPI_TIMING_GENERATOR}) {
+        for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
+            if (ct.id < 0) continue;
+            const bool listed = std::any_of(std::begin(kConstants), std::end(kConstants), [&](const ConstantRow& r) {
+                return r.templateId == templateId && r.controlId == ct.id;
+            });
+            QVERIFY2(listed, qPrintable(QStringLiteral("template %1, control %2").arg(templateId).arg(ct.id)));
+        }
+    }
+}
+
+void TestTemplates::formPositions_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kPinned)); ++i) {
+        const PinnedRow& p = kPinned[i];
+        QTest::newRow(qPrintable(QStringLiteral("%1/%2 %3 \"%4\" at %5,%6")
+                                     .arg(p.templateId)
+                                     .arg(tk::KindName(p.kind))
+                                     .arg(p.controlId)
+                                     .arg(QString::fromUtf8(p.text))
+                                     .arg(p.rect[0])
+                                     .arg(p.rect[1])))
+            << i;
+    }
+}
+
+void TestTemplates::formPositions() {
+    QFETCH(int, row);
+    const PinnedRow& p = kPinned[row];
+    const QRect pinned(p.rect[0], p.rect[1], p.rect[2], p.rect[3]);
+    const tk::ControlTemplate* entry = nullptr;
+    for (const tk::ControlTemplate& ct : tk::Template(p.templateId).controls) {
+        const bool same = p.controlId >= 0 ? ct.id == p.controlId
+                                            : ct.id < 0 && ct.kind == p.kind && ct.text == QString::fromUtf8(p.text) &&
+                                                  ct.rect == pinned;
+        if (same) entry = &ct;
+    }
+    QVERIFY2(entry, "no such control in the template");
+    QCOMPARE(tk::KindName(entry->kind), tk::KindName(p.kind));
+    QCOMPARE(entry->rect, pinned);
+    if (p.text[0] != '\0') QCOMPARE(entry->text, QString::fromUtf8(p.text));
+
+    Built b = Build(p.templateId);
+    tk::ControlTemplate at = *entry;
+    at.rect = pinned;
+    QWidget* w = nullptr;
+    if (p.controlId >= 0) {
+        w = b.dialog->GetDlgItem(p.controlId);
+    } else {
+        for (QWidget* c : b.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (IsKind(c, p.kind) && TextOf(c) == QString::fromUtf8(p.text) && AtPosition(c, at, UnitsOf(*b.dialog)))
+                w = c;
+    }
+    QVERIFY2(w, "no such widget in the built dialog");
+    QVERIFY(IsKind(w, p.kind));
+    QVERIFY(AtPosition(w, at, UnitsOf(*b.dialog)));
+}
+
+// The generator dialog keeps its size; the settings page is
+// taller than its fixed layout by the CSI-2 link group, so only its width is
+// pinned.
+void TestTemplates::formSizes() {
+    QCOMPARE(tk::Template(IDD_MIPI_TIMING_GENERATOR).size, QSize(257, 122));
+    QCOMPARE(tk::Template(IDD_SETTING_MIPI_ADV).size.width(), 278);
 }
 
 QTEST_MAIN(TestTemplates)
