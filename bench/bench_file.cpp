@@ -62,7 +62,7 @@ bool Prepare(std::string& error) {
 void BM_LoadFrom(benchmark::State& state) {
     CQIVSettingHelper helper;
     for (auto _ : state) {
-        const int result = helper.LoadFrom(g_loadPath.c_str(), nullptr, 0);
+        const int result = helper.LoadFrom(g_loadPath.c_str(), nullptr, CQIVSettingHelper::kLoadAlone);
         if (result != 0) {
             state.SkipWithError(CQIVSettingHelper::LastError().c_str());
             break;
@@ -90,7 +90,7 @@ BENCHMARK(BM_ParseSettings)->Unit(benchmark::kMicrosecond);
 // SaveTo as Apply runs it: temporary file, write, flush, rename, folder flush.
 void BM_SaveTo_Flushed(benchmark::State& state) {
     CQIVSettingHelper helper;
-    if (helper.LoadFrom(g_loadPath.c_str(), nullptr, 0) != 0) {
+    if (helper.LoadFrom(g_loadPath.c_str(), nullptr, CQIVSettingHelper::kLoadAlone) != 0) {
         state.SkipWithError(CQIVSettingHelper::LastError().c_str());
         return;
     }
@@ -106,7 +106,7 @@ BENCHMARK(BM_SaveTo_Flushed)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // The same text written without the flush (and without the atomic rename).
 void BM_Save_NoFlush(benchmark::State& state) {
     CQIVSettingHelper helper;
-    if (helper.LoadFrom(g_loadPath.c_str(), nullptr, 0) != 0) {
+    if (helper.LoadFrom(g_loadPath.c_str(), nullptr, CQIVSettingHelper::kLoadAlone) != 0) {
         state.SkipWithError(CQIVSettingHelper::LastError().c_str());
         return;
     }

@@ -30,13 +30,13 @@ TimingView* g_view = nullptr;
 
 timingview::TimingScene Example() {
     CQIVSettingHelper record;
-    if (record.LoadFrom(ORVANE_EXAMPLE_SETTINGS, nullptr, -1) != 0) std::fprintf(stderr, "cannot load the example\n");
+    if (record.LoadFrom(ORVANE_EXAMPLE_SETTINGS, nullptr, CQIVSettingHelper::kLoadAlone) != 0) std::fprintf(stderr, "cannot load the example\n");
     return timingview::SceneOf(record);
 }
 
 timingview::TimingScene Extreme() {
     CQIVSettingHelper record;
-    record.LoadFrom(ORVANE_EXAMPLE_SETTINGS, nullptr, -1);
+    record.LoadFrom(ORVANE_EXAMPLE_SETTINGS, nullptr, CQIVSettingHelper::kLoadAlone);
     record.nVSSP = INT32_MAX;
     record.nVSPP = INT32_MAX;
     record.nHSSP = 0;

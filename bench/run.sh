@@ -24,18 +24,6 @@ output="${ORVANE_BENCH_OUTPUT:-$root/bench/results.md}"
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$dir/CMakeCache.txt"; }
 
-# Several people may build in the same tree: a step that fails because a
-# build folder is being written to by someone else is tried again.
-retry() {
-  local attempt
-  for attempt in 1 2 3; do
-    if "$@"; then return 0; fi
-    [ "$attempt" = 3 ] && return 1
-    echo "run.sh: '$*' failed; trying again in 60 s" >&2
-    sleep 60
-  done
-}
-
 if [ -f "$dir/CMakeCache.txt" ]; then
   type="$(cache_value CMAKE_BUILD_TYPE)"
   case "$type" in
@@ -48,14 +36,14 @@ if [ -f "$dir/CMakeCache.txt" ]; then
     exit 2
   fi
   if [ "$(cache_value ORVANE_BUILD_BENCH)" != ON ]; then
-    retry cmake -S "$root" -B "$dir" -DORVANE_BUILD_BENCH=ON >/dev/null
+    cmake -S "$root" -B "$dir" -DORVANE_BUILD_BENCH=ON >/dev/null
   fi
 else
   type=RelWithDebInfo
-  retry cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_BENCH=ON >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_BENCH=ON >/dev/null
 fi
 echo "run.sh: building the benchmarks in $dir ($type)"
-retry cmake --build "$dir" -j2 --target bench_all
+cmake --build "$dir" -j2 --target bench_all
 
 bin="$dir/bench"
 results="$bin/results"

@@ -94,7 +94,7 @@ int RunDraw(const QStringList& arguments) {
     }
 
     CQIVSettingHelper setting;
-    if (setting.LoadFrom(QFile::encodeName(positional.front()).constData(), nullptr, -1) != 0) {
+    if (setting.LoadFrom(QFile::encodeName(positional.front()).constData(), nullptr, CQIVSettingHelper::kLoadAlone) != 0) {
         Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
         return kExitLoadFailed;
     }

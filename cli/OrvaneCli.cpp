@@ -253,7 +253,7 @@ TimingSynthesisResult Synthesize(const SynthInputs& in) {
 // Loads `file` into `setting`; on failure prints the library's message.
 bool Load(const QString& file, CQIVSettingHelper& setting) {
     const QByteArray path = QFile::encodeName(file);
-    if (setting.LoadFrom(path.constData(), nullptr, -1) == 0) return true;
+    if (setting.LoadFrom(path.constData(), nullptr, CQIVSettingHelper::kLoadAlone) == 0) return true;
     Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
     return false;
 }

@@ -461,7 +461,7 @@ int CQIVSettingHelper::LoadFrom(const char* path, const char* fallback, int mode
         static_cast<sQIVSettingInfo2&>(*this) = record;
         return 0;
     }
-    if (mode == 2 && fallback != nullptr) {
+    if (mode == kLoadWithFallback && fallback != nullptr) {
         std::string fallbackError;
         if (LoadFile(fallback, record, fallbackError)) {
             static_cast<sQIVSettingInfo2&>(*this) = record;

@@ -52,10 +52,16 @@ public:
     // clock, 800 Mbps on 4 lanes.
     CQIVSettingHelper();
 
-    // Loads `path` into the object; 0 on success, 1 on failure. With mode 2,
-    // when `path` cannot be loaded (or is null), `fallback` is tried next
-    // (unless null). Any other mode loads `path` alone. On failure the object
-    // is unchanged and LastError() holds one line per file tried.
+    // The modes of LoadFrom.
+    static constexpr int kLoadAlone = 0;         // `path` only
+    static constexpr int kLoadWithFallback = 2;  // `path`, then `fallback` when `path` cannot be loaded
+    static constexpr int kLoadRestore = -1;      // `path` only, as a restore of a saved set asks
+
+    // Loads `path` into the object; 0 on success, 1 on failure. With
+    // kLoadWithFallback, when `path` cannot be loaded (or is null), `fallback`
+    // is tried next (unless null). Any other mode loads `path` alone. On
+    // failure the object is unchanged and LastError() holds one line per file
+    // tried.
     int LoadFrom(const char* path, const char* fallback, int mode);
 
     // Writes the object to `path` atomically; 0 on success, 1 on failure

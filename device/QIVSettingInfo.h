@@ -1,6 +1,6 @@
 // The timing settings record shared by the settings library and the dialogs.
 //
-// The record is the leading part of the 384-byte settings object. Its layout is
+// The record is the whole 384-byte settings object. Its layout is
 // fixed: every field sits at the byte offset the device's settings library
 // uses, and the bytes between the named fields belong to the library. The
 // offsets are checked at compile time below.

@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build -DORVANE_WERROR=ON
+bash scripts/build.sh build -DORVANE_WERROR=ON -DORVANE_REQUIRE_ALL_TESTS=ON
 ctest --test-dir build --output-on-failure --timeout 600
 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DORVANE_WERROR=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF

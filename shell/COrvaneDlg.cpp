@@ -33,11 +33,11 @@ COrvaneDlg::COrvaneDlg(std::string settingPath, std::string defaultPath, QWidget
     // read is reported to the operator before the dialog opens (and before
     // an Apply could overwrite it), even when the fallback then loads.
     const char* path = m_strSettingPath.c_str();
-    if (m_pSetting->LoadFrom(path, nullptr, 0) != 0) {
+    if (m_pSetting->LoadFrom(path, nullptr, CQIVSettingHelper::kLoadAlone) != 0) {
         m_strLoadWarning = LibraryReason();
         // The start-up file failed a moment ago, so a success here is the
         // default file's (unless the start-up file is the default file).
-        m_bShowsDefaultFile = m_pSetting->LoadFrom(path, m_strDefaultPath.c_str(), 2) == 0 &&
+        m_bShowsDefaultFile = m_pSetting->LoadFrom(path, m_strDefaultPath.c_str(), CQIVSettingHelper::kLoadWithFallback) == 0 &&
                               m_strSettingPath != m_strDefaultPath;
     }
 }
@@ -183,7 +183,7 @@ void COrvaneDlg::OnRestoreSet() {
     const auto path = tk::services().GetOpenFileName(
         this, {QStringLiteral("Restore Setting Set"), tk::QtFilterFromPipes(g_strFileFilter), kSettingFileSuffix});
     if (!path) return;
-    if (m_pSetting->LoadFrom(QFile::encodeName(*path).constData(), nullptr, -1) != 0) {
+    if (m_pSetting->LoadFrom(QFile::encodeName(*path).constData(), nullptr, CQIVSettingHelper::kLoadRestore) != 0) {
         tk::AppMessageBox(this, QStringLiteral("Error: Setting File Open Failed\n%1").arg(LibraryReason()),
                           tk::Icon::Error);
         return;

@@ -13,27 +13,10 @@
 #include <QtTest>
 
 using testsupport::ScriptedServices;
+using testsupport::SetExample;
 using testsupport::SettingsFile;
 
 namespace {
-
-// The bundled example's timing: lines of 64 + 4500 PCLK.
-void Example(sQIVSettingInfo2& r) {
-    r.nActiveWidth = 960;
-    r.nActiveHeight = 1080;
-    r.nVSSP = 45;
-    r.nVSPP = 4949954;
-    r.nHSSP = 1945;
-    r.nHSPP = 4500;
-    r.nHSIP = 64;
-    r.nHSPR = 1080;
-    r.nDESP = 2009;
-    r.nDEPP = 960;
-    r.nDEIP = 3604;
-    r.nDEPR = 1080;
-    r.nFrameWidth = 4564;
-    r.nFrameHeight = 4949999;
-}
 
 SettingMIPIAdvDlg* PageOf(COrvaneDlg& dlg) { return dynamic_cast<SettingMIPIAdvDlg*>(dlg.m_pPages[0]); }
 TimingViewPage* ViewOf(COrvaneDlg& dlg) { return dynamic_cast<TimingViewPage*>(dlg.m_pPages[1]); }
@@ -71,7 +54,7 @@ private slots:
 // Typed into HSPP, then to the Timing tab: the picture has the new line; and
 // back, the box still holds the typed text.
 void TestTimingView::switchingShowsTheTypedLine() {
-    SettingsFile file(Example);
+    SettingsFile file(SetExample);
     ScriptedServices script;
     qint64 lineBefore = -1;
     qint64 lineAfter = -1;
@@ -103,7 +86,7 @@ void TestTimingView::switchingShowsTheTypedLine() {
 // Apply on the Timing tab saves the typed value and TabIndex = 1; SAVE SET
 // there writes the same.
 void TestTimingView::applyFromTheView() {
-    SettingsFile file(Example);
+    SettingsFile file(SetExample);
     ScriptedServices script;
     script.saveAnswer = file.Folder() + QStringLiteral("/set.qiv");
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
@@ -128,7 +111,7 @@ void TestTimingView::applyFromTheView() {
 // page shows Width = DEPP, and Apply stores that, as Apply on the page would.
 void TestTimingView::openingOnTheViewAppliesWhatThePageShows() {
     SettingsFile file([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nActiveWidth = 1000;
         r.nTabIndex = 1;
     });
@@ -152,13 +135,13 @@ void TestTimingView::openingOnTheViewAppliesWhatThePageShows() {
 // RESTORE SET on the Timing tab redraws the picture and refills the hidden
 // settings page; Apply then saves the restored values.
 void TestTimingView::restoreOnTheView() {
-    SettingsFile file(Example);
+    SettingsFile file(SetExample);
     SettingsFile other([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nHSPP = 3000;
     });
     const QString otherPath = other.path;
-    SettingsFile again(Example);  // the start-up file is the last one made
+    SettingsFile again(SetExample);  // the start-up file is the last one made
     ScriptedServices script;
     script.openAnswer = otherPath;
     qint64 drawnHspp = -1;
@@ -187,7 +170,7 @@ void TestTimingView::restoreOnTheView() {
 // The picture covers its page, follows it when it is resized, and draws into
 // all of it.
 void TestTimingView::fillsItsPage() {
-    SettingsFile file(Example);
+    SettingsFile file(SetExample);
     ScriptedServices script;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
@@ -222,7 +205,7 @@ void TestTimingView::savePicture_data() {
 void TestTimingView::savePicture() {
     QFETCH(QString, name);
     QFETCH(QByteArray, starts);
-    SettingsFile file(Example);
+    SettingsFile file(SetExample);
     ScriptedServices script;
     script.saveAnswer = file.Folder() + QLatin1Char('/') + name;
     QStringList entries;
@@ -262,7 +245,7 @@ void TestTimingView::savePicture() {
 
 void TestTimingView::accessibleDescription() {
     SettingsFile file([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nLaneIndex = 0;
         r.nHSPP = 1000;  // a short line on one lane: over
         r.nTabIndex = 1;

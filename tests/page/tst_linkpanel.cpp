@@ -11,28 +11,6 @@ using namespace testsupport;
 
 namespace {
 
-// The bundled example: 1920 x 1080 YUV at 30 fps, 148.5 MHz, 4 lanes at
-// 800 Mbps, continuous clock.
-void Example(sQIVSettingInfo2& r) {
-    r.nActiveWidth = 960;
-    r.nActiveHeight = 1080;
-    r.nVSSP = 45;
-    r.nVSPP = 4949954;
-    r.nHSSP = 1945;
-    r.nHSPP = 4500;
-    r.nHSIP = 64;
-    r.nHSPR = 1080;
-    r.nDESP = 2009;
-    r.nDEPP = 960;
-    r.nDEIP = 3604;
-    r.nDEPR = 1080;
-    r.dPclkMHz = 148.5;
-    r.nPixelFormat = 0;
-    r.dDataRateMbps = 800;
-    r.nLaneIndex = 3;
-    r.bContinuousClock = 1;
-}
-
 // One operator step: "type ID TEXT" clears the box and types, "key ID KEY"
 // sends one key (Up, Down, Space) to the control, which picks in a list.
 void Do(tk::Dialog& page, const QString& step) {
@@ -128,7 +106,7 @@ void TestLinkPanel::followsTheForm() {
     QFETCH(QString, finding);
     QFETCH(QColor, color);
 
-    StandalonePage p(Example);
+    StandalonePage p(SetExample);
     const QByteArray before = Bytes(p.record());
     for (const QString& step : steps) Do(p.page, step);
 
@@ -148,7 +126,7 @@ void TestLinkPanel::followsTheForm() {
 // figures, a grey bar, and the warning names the form's lane index.
 void TestLinkPanel::noLaneCount() {
     StandalonePage p([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nLaneIndex = 7;
     });
     QCOMPARE(Shown(p.page, IDC_LINK_LOAD), QStringLiteral("-"));
@@ -168,7 +146,7 @@ void TestLinkPanel::noLaneCount() {
 // The line shows the first problem, cut to the label's width; the tooltip
 // lists every finding.
 void TestLinkPanel::findingsInTheTooltip() {
-    StandalonePage p(Example);
+    StandalonePage p(SetExample);
     Type(p.page, IDC_HSPP, QStringLiteral("1496"));
     auto* label = qobject_cast<QLabel*>(p.page.GetDlgItem(IDC_LINK_FINDING));
     QVERIFY(label);

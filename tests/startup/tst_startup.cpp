@@ -8,6 +8,7 @@
 //  - the warnings before the dialog: a missing file, a file that does not load;
 //  - the close box ends with IDCANCEL and status 255, Apply with 0.
 #include "QIVSettingHelper.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,10 @@
 #include <QtTest>
 
 #include <memory>
+
+using testsupport::FolderEntries;
+using testsupport::ReadAll;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -38,21 +43,6 @@ struct Outcome {
                  results.join(QLatin1String(" | ")), errors);
     }
 };
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList FilesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // A message as startup_app reports it.
 QString Escaped(QString text) {
@@ -147,7 +137,7 @@ void TestStartup::argumentOneIsTheFile() {
     QCOMPARE(outcome.results, QStringList{"2"});
     QCOMPARE(outcome.status, 255);
     QCOMPARE(ReadAll(Cwd(file)), kStartText);
-    QCOMPARE(FilesIn(Cwd()), QStringList{file});
+    QCOMPARE(FolderEntries(Cwd()), QStringList{file});
 }
 
 void TestStartup::missingFile_data() {
@@ -169,8 +159,8 @@ void TestStartup::missingFile() {
     QCOMPARE(outcome.messages, QStringList{Escaped("File does not exist.\r\n[" + shown + "]")});
     QVERIFY2(outcome.dialogs.isEmpty(), qPrintable(outcome.Describe()));
     QCOMPARE(outcome.status, 255);
-    QCOMPARE(FilesIn(Cwd()), QStringList{});
-    QCOMPARE(FilesIn(Bin()), QStringList{"orvane"});
+    QCOMPARE(FolderEntries(Cwd()), QStringList{});
+    QCOMPARE(FolderEntries(Bin()), QStringList{"orvane"});
 }
 
 void TestStartup::fileThatDoesNotLoad_data() {
@@ -240,7 +230,7 @@ void TestStartup::closeBoxAndApply() {
         QCOMPARE(written.LoadFrom(QFile::encodeName(Cwd("s.qiv")).constData(), nullptr, 0), 0);
         QCOMPARE(written.nVSSP, 7);
     }
-    QCOMPARE(FilesIn(Cwd()), QStringList{"s.qiv"});
+    QCOMPARE(FolderEntries(Cwd()), QStringList{"s.qiv"});
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -3,6 +3,7 @@
 // overlap, and the extreme values drawn without harm.
 #include "PulseTrain.h"
 #include "QIVSettingHelper.h"
+#include "TestFiles.h"
 #include "TimingPicture.h"
 #include "TimingSynthesis.h"
 
@@ -14,36 +15,16 @@
 #include <functional>
 
 using namespace timingview;
+using testsupport::SetExample;
 
 namespace {
 
 // The dialog's view page is about this size.
 constexpr QSize kDialogSize(570, 600);
 
-// The bundled example file's values.
-void Example(sQIVSettingInfo2& r) {
-    r.nActiveWidth = 960;
-    r.nActiveHeight = 1080;
-    r.nVSSP = 45;
-    r.nVSPP = 4949954;
-    r.nHSSP = 1945;
-    r.nHSPP = 4500;
-    r.nHSIP = 64;
-    r.nHSPR = 1080;
-    r.nDESP = 2009;
-    r.nDEPP = 960;
-    r.nDEIP = 3604;
-    r.nDEPR = 1080;
-    r.dPclkMHz = 148.5;
-    r.nPixelFormat = 0;
-    r.nLaneIndex = 3;
-    r.dDataRateMbps = 800;
-    r.bContinuousClock = 1;
-}
-
 // A mode from the easy timing generator, as generate writes it.
 void Generated(sQIVSettingInfo2& r, int width, int height, double fps, bool separate, int format) {
-    Example(r);
+    SetExample(r);
     const TimingSynthesisResult t = SynthesizeTiming(width, height, fps, 45, separate, format);
     QVERIFY(t.bSuccess);
     qiv::ApplyTiming(r, t);
@@ -56,7 +37,7 @@ void Generated(sQIVSettingInfo2& r, int width, int height, double fps, bool sepa
 // high in columns 0..79, a blank of 10 lines, DE in lines 20..39, columns
 // 30..79.
 void Blocks(sQIVSettingInfo2& r) {
-    Example(r);
+    SetExample(r);
     r.nVSSP = 1000;
     r.nVSPP = 4000;
     r.nHSSP = 0;
@@ -161,7 +142,7 @@ void TestTimingPicture::coverMatchesCounting() {
 // is there: DE over HS over the VS blank over nothing.
 void TestTimingPicture::deAreaWhereTheModelPutsIt_data() {
     QTest::addColumn<Edit>("edit");
-    QTest::newRow("example: 1920 x 1080 YUV at 30 fps, separate") << Edit(Example);
+    QTest::newRow("example: 1920 x 1080 YUV at 30 fps, separate") << Edit(SetExample);
     QTest::newRow("1280 x 720 YUV at 60 fps, not separate")
         << Edit([](sQIVSettingInfo2& r) { Generated(r, 1280, 720, 60, false, 0); });
     QTest::newRow("1920 x 1080 RGB888 at 60 fps, separate")
@@ -219,17 +200,17 @@ void TestTimingPicture::deAreaWhereTheModelPutsIt() {
 void TestTimingPicture::labelsNeverOverlap_data() {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("example, dialog size") << Edit(Example) << kDialogSize;
-    QTest::newRow("example, small") << Edit(Example) << QSize(240, 260);
-    QTest::newRow("example, wide") << Edit(Example) << QSize(1600, 700);
-    QTest::newRow("example, tiny") << Edit(Example) << QSize(64, 64);
+    QTest::newRow("example, dialog size") << Edit(SetExample) << kDialogSize;
+    QTest::newRow("example, small") << Edit(SetExample) << QSize(240, 260);
+    QTest::newRow("example, wide") << Edit(SetExample) << QSize(1600, 700);
+    QTest::newRow("example, tiny") << Edit(SetExample) << QSize(64, 64);
     QTest::newRow("link over, 1 lane") << Edit([](sQIVSettingInfo2& r) {
         Generated(r, 1280, 720, 60, false, 0);
         r.nLaneIndex = 0;
     }) << kDialogSize;
     QTest::newRow("blocks") << Edit(Blocks) << kDialogSize;
     QTest::newRow("all values INT32_MAX") << Edit([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         for (auto f : {&sQIVSettingInfo2::nVSSP, &sQIVSettingInfo2::nVSPP, &sQIVSettingInfo2::nHSSP,
                        &sQIVSettingInfo2::nHSPP, &sQIVSettingInfo2::nHSIP, &sQIVSettingInfo2::nHSPR,
                        &sQIVSettingInfo2::nDESP, &sQIVSettingInfo2::nDEPP, &sQIVSettingInfo2::nDEIP,
@@ -247,7 +228,7 @@ void TestTimingPicture::labelsNeverOverlap_data() {
     }) << kDialogSize;
     QTest::newRow("all zero") << Edit([](sQIVSettingInfo2& r) { r = sQIVSettingInfo2{}; }) << kDialogSize;
     QTest::newRow("frame of 2^32 - 2 PCLK, lines of 1 PCLK") << Edit([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nVSSP = INT32_MAX;
         r.nVSPP = INT32_MAX;
         r.nHSIP = 0;
@@ -260,13 +241,13 @@ void TestTimingPicture::labelsNeverOverlap_data() {
         r.nDEPR = INT32_MAX;
     }) << kDialogSize;
     QTest::newRow("HSPR 2^31 - 1 of 1 PCLK pulses in the example frame") << Edit([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nHSPP = 1;
         r.nHSIP = 1;
         r.nHSPR = INT32_MAX;
     }) << kDialogSize;
     QTest::newRow("negative idle and start, pulses counted backwards") << Edit([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nDESP = -5;
         r.nDEIP = -2000;
         r.nHSIP = INT32_MIN;
@@ -302,14 +283,14 @@ void TestTimingPicture::labelsNeverOverlap() {
 void TestTimingPicture::description_data() {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QStringList>("says");
-    QTest::newRow("example") << Edit(Example)
+    QTest::newRow("example") << Edit(SetExample)
                              << QStringList{"Link load 32.5 %", "OK", "1084.6 lines of 4564 PCLK", "No findings."};
     QTest::newRow("over on 1 lane") << Edit([](sQIVSettingInfo2& r) {
         Generated(r, 1280, 720, 60, false, 0);
         r.nLaneIndex = 0;
     }) << QStringList{"Link load 113.2 %", "Over: needs 1000 Mbps or 2 lanes", "Error: Link over"};
     QTest::newRow("no lanes") << Edit([](sQIVSettingInfo2& r) {
-        Example(r);
+        SetExample(r);
         r.nLaneIndex = 7;
     }) << QStringList{"Link load: No link figures.", "Warning: No lane count"};
 }
@@ -323,7 +304,7 @@ void TestTimingPicture::description() {
 
 // PNG at the asked size; SVG that holds the labels as text.
 void TestTimingPicture::renderFormats() {
-    const TimingScene scene = SceneWith(Example);
+    const TimingScene scene = SceneWith(SetExample);
     QImage png;
     QVERIFY(png.loadFromData(Render(scene, QSize(333, 444), DialogFont(), Format::Png), "PNG"));
     QCOMPARE(png.size(), QSize(333, 444));
