@@ -668,11 +668,9 @@ case_link_verdict() {
   fi
 }
 
-# The Timing tab from the keyboard: an edit in HSPP, Ctrl+Tab to the Timing
-# tab, a key that would land in HSPP if the page were still shown, back with
-# Ctrl+Shift+Tab, Alt+A: the edit is saved, the stray key is not, and the
-# settings page was the tab shown last.
-case_timing_tab_and_back() {
+# Starts on the fixture, types 5000 into HSPP and goes to the Timing tab with
+# Ctrl+Tab.
+edit_hspp_then_timing_tab() {
   local main
   start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
   await_window main '^Orvane$'
@@ -682,6 +680,14 @@ case_timing_tab_and_back() {
   typ 5000
   keys ctrl+Tab
   sleep 0.3
+}
+
+# The Timing tab from the keyboard: an edit in HSPP, Ctrl+Tab to the Timing
+# tab, a key that would land in HSPP if the page were still shown, back with
+# Ctrl+Shift+Tab, Alt+A: the edit is saved, the stray key is not, and the
+# settings page was the tab shown last.
+case_timing_tab_and_back() {
+  edit_hspp_then_timing_tab
   typ 7
   keys ctrl+shift+Tab
   sleep 0.3
@@ -694,15 +700,7 @@ case_timing_tab_and_back() {
 # Apply on the Timing tab: the edit made on the settings page is saved, with
 # the Timing tab as the one to reopen.
 case_apply_on_timing_tab() {
-  local main
-  start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
-  await_window main '^Orvane$'
-  focus "$main"
-  tab_to $IDC_HSPP
-  keys ctrl+a
-  typ 5000
-  keys ctrl+Tab
-  sleep 0.3
+  edit_hspp_then_timing_tab
   keys alt+a
   wait_exit "Alt+A on the Timing tab"
   expect_status 0

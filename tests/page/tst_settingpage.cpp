@@ -2,11 +2,11 @@
 // store writes back, the output information, and live recalculation as an
 // operator types and picks.
 #include "PageTestSupport.h"
+#include "WheelEvents.h"
 #include "numtext.h"
 
 #include <QAbstractItemView>
 #include <QtTest>
-#include <QWheelEvent>
 
 #include <array>
 #include <cstdint>
@@ -33,17 +33,6 @@ const std::array<TimingField, 10> kTiming{{
     {IDC_DEPR, &sQIVSettingInfo2::nDEPR, "DEPR"},
     {IDC_DEIP, &sQIVSettingInfo2::nDEIP, "DEIP"},
 }};
-
-// One notch of the wheel, down, over `target`, delivered as the window system
-// delivers it (spontaneous, through notify() as QtTest delivers mouse events):
-// the application gives focus by wheel and passes an ignored event on.
-void WheelDown(QWidget* target) {
-    const QPointF at = QRectF(target->rect()).center();
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(target, &event);
-}
 
 QString Fixed(double value, int decimals) { return QString::fromStdString(numtext::FormatFixed(value, decimals)); }
 

@@ -2,6 +2,7 @@
 // every change (typed, set, set to the same text; synchronous), the list's
 // pick notification for the operator only, "no selection", and selection by
 // text.
+#include "WheelEvents.h"
 #include "resource.h"
 #include "tk_controls.h"
 #include "tk_dialog.h"
@@ -12,7 +13,8 @@
 #include <QTabBar>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QWheelEvent>
+
+using testsupport::WheelDown;
 
 namespace {
 
@@ -55,19 +57,6 @@ protected:
         event->accept();
     }
 };
-
-// One notch of the wheel, down (towards the next entry), over `target`, as the
-// window system delivers it: spontaneous, so that the application gives focus
-// by wheel and passes an ignored event on to the parent. Delivered through
-// notify() as QtTest delivers its mouse events (sendEvent would clear the
-// spontaneous flag).
-void WheelDown(QWidget* target) {
-    const QPointF at = QRectF(target->rect()).center();
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(target, &event);
-}
 
 }  // namespace
 
