@@ -324,7 +324,10 @@ std::string FormatEndpointDt(const ReceiverEndpoint& e) {
     text += "endpoint {\n";
     text += "\tbus-type = <4>; /* MIPI CSI-2 D-PHY */\n";
     text += "\tdata-lanes = <";
-    for (int lane = 1; lane <= e.lanes; ++lane) text += (lane > 1 ? " " : "") + numtext::FormatInt(lane);
+    for (int lane = 1; lane <= e.lanes; ++lane) {
+        if (lane > 1) text += ' ';
+        text += numtext::FormatInt(lane);
+    }
     text += ">;\n";
     if (!e.continuousClock) text += "\tclock-noncontinuous;\n";
     text += "\tlink-frequencies = /bits/ 64 <" + Int64Text(e.linkFrequencyHz) + ">;\n";
