@@ -170,9 +170,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         dialog->DoModal();
+        dialog->show();  // the modal run hides the dialog when it ends
+        QCoreApplication::processEvents();
         g_page = dialog->findChild<SettingMIPIAdvDlg*>();
-        if (!g_page || !g_page->m_bPageReady || !g_page->m_bRecalcEnabled) {
-            std::fprintf(stderr, "bench_page: the settings page is not live\n");
+        if (!g_page || !g_page->m_bPageReady || !g_page->m_bRecalcEnabled || !g_page->isVisible()) {
+            std::fprintf(stderr, "bench_page: the settings page is not live and shown\n");
             status = 1;
         } else {
             benchmark::RunSpecifiedBenchmarks();

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     {
         COrvaneDlg dlg(ORVANE_EXAMPLE_SETTINGS, ORVANE_EXAMPLE_SETTINGS);
         dlg.DoModal();
+        dlg.show();  // the modal run hides the dialog when it ends
         dlg.m_tabCtrl->SetCurSel(1);
         QCoreApplication::processEvents();
         auto* page = dynamic_cast<TimingViewPage*>(dlg.m_pPages[1]);
