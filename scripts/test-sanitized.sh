@@ -6,7 +6,11 @@
 #
 #   scripts/test-sanitized.sh [extra ctest arguments]
 #
-# The end-to-end tests (a real display server under xvfb-run) are left out.
+# The tests that run the program on a real display server are left out: the
+# end-to-end suite and the install test (whose menu-entry launcher check opens
+# the installed program under Xvfb). There the system's D-Bus library, which Qt
+# loads for a real display, keeps an allocation that LeakSanitizer reports;
+# every other test runs the same code on the offscreen platform.
 #
 # Compiled with clang (CXX overrides it), unoptimised and with line tables
 # only: a third of the build time of g++ -O2 -g, and reports still name file
@@ -37,7 +41,7 @@ export ASAN_OPTIONS="$common:detect_leaks=1:check_initialization_order=1:strict_
 export UBSAN_OPTIONS="$common"
 
 status=0
-ctest --test-dir "$dir" --output-on-failure --timeout 600 -E e2e "$@" || status=$?
+ctest --test-dir "$dir" --output-on-failure --timeout 600 -E "^(e2e|install_and_package)$" "$@" || status=$?
 
 shopt -s nullglob
 reports=("$logs"/report*)
