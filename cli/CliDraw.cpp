@@ -1,7 +1,6 @@
-#include "CliDraw.h"
-
+// orvane-cli draw: the timing picture of a settings file as SVG or PNG.
+#include "CliCommon.h"
 #include "CliInput.h"
-#include "OrvaneCli.h"
 #include "QIVSettingHelper.h"
 #include "TimingPicture.h"
 #include "numtext.h"
@@ -11,7 +10,6 @@
 #include <QFile>
 #include <QSize>
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -24,16 +22,6 @@ namespace {
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 4096;
 constexpr QSize kDefaultSize(720, 840);
-
-void Err(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
-int UsageError(const std::string& reason) {
-    Err("orvane-cli: " + reason + "\n" + std::string(kDrawUsage) + "Try 'orvane-cli --help' for more information.\n");
-    return kExitUsage;
-}
 
 // "WxH", each side a whole number from kMinSide to kMaxSide.
 std::optional<QSize> ParseSize(const std::string& text, std::string& reason) {
@@ -64,14 +52,18 @@ bool NeedsGuiApplication(int argc, char** argv) {
     return false;
 }
 
-int RunDraw(const QStringList& arguments) {
+int RunDraw(const QStringList& arguments, Streams& io) {
+    const auto UsageError = [&io](std::string_view reason) { return orvanecli::UsageError(io, reason, "draw"); };
     QCommandLineParser parser;
     const QCommandLineOption output({"o", "output"}, "The picture to write: .svg or .png.", "OUT");
     const QCommandLineOption size("size", "The picture's size in pixels.", "WxH");
     const QCommandLineOption help({"h", "help"}, "Print the help and exit.");
     parser.addOptions({output, size, help});
     if (!parser.parse(arguments)) return UsageError(parser.errorText().toStdString());
-    if (parser.isSet(help)) return Run({arguments.value(0), QStringLiteral("--help")});
+    if (parser.isSet(help)) {
+        Out(io, HelpText());
+        return kExitOk;
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return UsageError("missing FILE");
@@ -95,12 +87,12 @@ int RunDraw(const QStringList& arguments) {
 
     CQIVSettingHelper setting;
     if (setting.LoadFrom(QFile::encodeName(positional.front()).constData(), nullptr, CQIVSettingHelper::kLoadAlone) != 0) {
-        Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+        Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
         return kExitLoadFailed;
     }
     QString error;
     if (!timingview::SavePicture(out, timingview::SceneOf(setting), pictureSize, timingview::DialogFont(), error)) {
-        Err("orvane-cli: " + error.toStdString() + "\n");
+        Err(io, "orvane-cli: " + error.toStdString() + "\n");
         return kExitIoError;
     }
     return kExitOk;

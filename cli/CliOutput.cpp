@@ -1,6 +1,8 @@
 #include "CliOutput.h"
 
 #include "QIVSettingHelper.h"
+#include "SettingFields.h"
+#include "TimingModel.h"
 #include "numtext.h"
 
 #include <QJsonArray>
@@ -23,24 +25,22 @@ namespace {
 constexpr double kGeneratorPclkMHz = synthesis::kPixelClockHz / 1e6;
 static_assert(kGeneratorPclkMHz == 148.5);
 
-using NamedValue = std::pair<const char*, std::int32_t>;
+// The synthesis values as the settings file holds them: the integer fields
+// of its [Timing] section (the ten values and the frame width and height) of
+// a record that took the timing, under their key names and in file order.
+struct NamedValue {
+    std::string_view key;
+    std::int32_t value;
+};
 
-// The synthesis values in the settings file's [Timing] order and key names.
-std::vector<NamedValue> TimingValues(const TimingSynthesisResult& t) {
-    return {
-        {"VSSP", t.nVSSP},
-        {"VSPP", t.nVSPP},
-        {"HSSP", t.nHSSP},
-        {"HSPP", t.nHSPP},
-        {"HSIP", t.nHSIP},
-        {"HSPR", t.nHSPR},
-        {"DESP", t.nDESP},
-        {"DEPP", t.nDEPP},
-        {"DEIP", t.nDEIP},
-        {"DEPR", t.nDEPR},
-        {"FrameWidth", qiv::FrameWidth(t.nHSIP, t.nHSPP)},
-        {"FrameHeight", qiv::FrameHeight(t.nVSSP, t.nVSPP)},
-    };
+std::vector<NamedValue> TimingValues(const TimingSynthesisResult& timing) {
+    sQIVSettingInfo2 record = qiv::InitialSettings();
+    qiv::ApplyTiming(record, timing);
+    std::vector<NamedValue> values;
+    for (const qiv::SettingField& field : qiv::kSettingFields)
+        if (field.section == "Timing" && field.type == qiv::FieldType::Int)
+            values.push_back({field.key, record.*field.pInt});
+    return values;
 }
 
 std::string ToJson(const QJsonObject& object) {
@@ -138,8 +138,8 @@ void ApplyTimingToRecord(const TimingSynthesisResult& timing, int pixelFormatInd
 
 std::string FormatTimingText(const TimingSynthesisResult& timing) {
     std::string text;
-    for (const auto& [name, value] : TimingValues(timing)) {
-        text += name;
+    for (const auto& [key, value] : TimingValues(timing)) {
+        text += key;
         text += " = ";
         text += numtext::FormatInt(value);
         text += '\n';
@@ -149,7 +149,7 @@ std::string FormatTimingText(const TimingSynthesisResult& timing) {
 
 std::string FormatTimingJson(const TimingSynthesisResult& timing) {
     QJsonObject object;
-    for (const auto& [name, value] : TimingValues(timing)) object.insert(QLatin1String(name), value);
+    for (const auto& [key, value] : TimingValues(timing)) object.insert(FromUtf8(key), value);
     return ToJson(object);
 }
 
@@ -181,39 +181,28 @@ std::string FormatRecordText(const sQIVSettingInfo2& record) {
 }
 
 std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigures& link) {
-    // Built from the file writer's text: sections become objects, keys their
-    // members, integers and reals JSON numbers.
+    // Every field of the file, one object per section in file order; the
+    // writer refuses a real that is not finite, which JSON cannot hold either.
     QJsonObject root;
     QJsonObject section;
-    QString sectionName;
-    const auto closeSection = [&] {
-        if (!sectionName.isEmpty()) root.insert(sectionName, section);
-        section = QJsonObject();
-    };
-    const std::string text = CQIVSettingHelper::FormatSettings(record);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            closeSection();
-            sectionName = FromUtf8(line.substr(1, line.size() - 2));
-            continue;
+    std::string_view sectionName;
+    for (const qiv::SettingField& field : qiv::kSettingFields) {
+        if (field.section != sectionName) {
+            if (!sectionName.empty()) root.insert(FromUtf8(sectionName), section);
+            section = QJsonObject();
+            sectionName = field.section;
         }
-        const std::size_t eq = line.find(" = ");
-        if (eq == std::string_view::npos) continue;
-        const QString key = FromUtf8(line.substr(0, eq));
-        const std::string_view value = line.substr(eq + 3);
-        if (const auto integer = numtext::ParseInt32(value))
-            section.insert(key, *integer);
-        else if (const auto real = numtext::ParseFiniteDouble(value))
-            section.insert(key, *real);
-        else
-            section.insert(key, FromUtf8(value));
+        QJsonValue value;
+        switch (field.type) {
+        case qiv::FieldType::Format: value = field.defaultInt; break;
+        case qiv::FieldType::Int: value = record.*field.pInt; break;
+        case qiv::FieldType::Real:
+            value = std::isfinite(record.*field.pReal) ? QJsonValue(record.*field.pReal) : QJsonValue(QJsonValue::Null);
+            break;
+        }
+        section.insert(FromUtf8(field.key), value);
     }
-    closeSection();
+    if (!sectionName.empty()) root.insert(FromUtf8(sectionName), section);
 
     QJsonObject readable;
     for (const Readable& value : ReadableValues(record)) readable.insert(QLatin1String(value.key), value.json);

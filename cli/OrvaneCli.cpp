@@ -1,6 +1,6 @@
 #include "OrvaneCli.h"
 
-#include "CliDraw.h"
+#include "CliCommon.h"
 #include "CliInput.h"
 #include "CliOutput.h"
 #include "QIVSettingHelper.h"
@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QString>
 
-#include <cstdio>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,68 +25,69 @@
 namespace orvanecli {
 namespace {
 
-constexpr std::string_view kSynthUsage =
-    "Usage: orvane-cli synth --width W --height H --fps F --vblank B [--format FMT] [--separate] [--json]\n"
-    "       orvane-cli synth --batch < CASES\n";
-constexpr std::string_view kShowUsage = "Usage: orvane-cli show FILE [--json]\n";
-constexpr std::string_view kCheckUsage = "Usage: orvane-cli check FILE\n";
-constexpr std::string_view kLintUsage = "Usage: orvane-cli lint FILE [--json] [--strict]\n";
-constexpr std::string_view kExportUsage = "Usage: orvane-cli export FILE --dt [--json]\n";
-constexpr std::string_view kGenerateUsage =
-    "Usage: orvane-cli generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n";
-constexpr std::string_view kTopUsage =
-    "Usage: orvane-cli synth --width W --height H --fps F --vblank B [--format FMT] [--separate] [--json]\n"
-    "       orvane-cli synth --batch < CASES\n"
-    "       orvane-cli show FILE [--json]\n"
-    "       orvane-cli check FILE\n"
-    "       orvane-cli lint FILE [--json] [--strict]\n"
-    "       orvane-cli export FILE --dt [--json]\n"
-    "       orvane-cli generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n"
-    "       orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]\n"
-    "       orvane-cli --help | --version\n";
+// The commands, in the order --help lists them: each one's usage lines
+// (after "orvane-cli ") and its paragraph of the help. The usage in every
+// usage error, the usage block of --help and the command list come from here.
+struct CommandHelp {
+    std::string_view name;
+    std::string_view usage;  // one or more lines, each ending in '\n'
+    std::string_view help;   // the paragraph under "Commands:", starting at its name
+};
 
-constexpr std::string_view kHelpBody =
-    "\n"
-    "Creates, inspects and checks Orvane settings files without a display.\n"
-    "\n"
-    "Commands:\n"
-    "  synth      Synthesise the timing for a 148.5 MHz pixel clock, as the Easy\n"
-    "             Timing Generator does, and print the ten timing values and the\n"
-    "             frame width and height as NAME = value lines (or JSON).\n"
-    "  synth --batch\n"
-    "             Read cases from standard input, one per line:\n"
-    "               width,height,fps,vblank,separate,format_index\n"
-    "             (separate is 0 or 1; blank lines and lines starting with # are\n"
-    "             skipped) and print one line per case:\n"
-    "               ok,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP\n"
-    "             or refused, or error,<reason> for a malformed line.\n"
-    "  show       Print every field of a settings file under its section and key\n"
-    "             names, then a [Readable] section with the lane count, pixel\n"
-    "             format, external sync and byte order as the dialog shows them\n"
-    "             and the frame rate. With --json also the \"link\" object of lint.\n"
-    "  check      Load a settings file; say why when it does not load.\n"
-    "  lint       Check whether the timing describes a frame and whether each\n"
-    "             line fits the CSI-2 link in one line time: print the link\n"
-    "             figures (load, verdict, smallest listed data rate and fewest\n"
-    "             lanes that fit, link frequency) and the findings, each with\n"
-    "             its severity (error, warning, info) and code.\n"
-    "               orvane-cli lint QIVGenerator.qiv --json\n"
-    "  export     Print what a receiver needs to take this stream: with --dt the\n"
-    "             device-tree endpoint (bus type CSI-2 D-PHY, data-lanes,\n"
-    "             clock-noncontinuous, link-frequencies in Hz); with --json the\n"
-    "             same facts and the V4L2 pixel rate (link frequency x 2 x lanes /\n"
-    "             bits per pixel).\n"
-    "               orvane-cli export QIVGenerator.qiv --dt\n"
-    "  generate   Apply a synthesised timing to an existing settings file, as the\n"
-    "             Easy Timing Generator followed by Apply does: the ten values, the\n"
-    "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
-    "             PCLK 148.5 MHz; every other field is kept. The file is replaced\n"
-    "             atomically; a refusal writes nothing.\n"
-    "  draw       Draw the timing picture of a settings file, as the dialog's\n"
-    "             Timing tab shows it: the frame map, VS, HS and DE over the frame\n"
-    "             and over the first active line, the link load and the findings.\n"
-    "             The format follows the name of OUT (.svg or .png); the file is\n"
-    "             written whole or not at all.\n"
+constexpr CommandHelp kCommands[] = {
+    {"synth",
+     "synth --width W --height H --fps F --vblank B [--format FMT] [--separate] [--json]\n"
+     "synth --batch < CASES\n",
+     "  synth      Synthesise the timing for a 148.5 MHz pixel clock, as the Easy\n"
+     "             Timing Generator does, and print the ten timing values and the\n"
+     "             frame width and height as NAME = value lines (or JSON).\n"
+     "  synth --batch\n"
+     "             Read cases from standard input, one per line:\n"
+     "               width,height,fps,vblank,separate,format_index\n"
+     "             (separate is 0 or 1; blank lines and lines starting with # are\n"
+     "             skipped) and print one line per case:\n"
+     "               ok,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP\n"
+     "             or refused, or error,<reason> for a malformed line.\n"},
+    {"show", "show FILE [--json]\n",
+     "  show       Print every field of a settings file under its section and key\n"
+     "             names, then a [Readable] section with the lane count, pixel\n"
+     "             format, external sync and byte order as the dialog shows them\n"
+     "             and the frame rate. With --json also the \"link\" object of lint.\n"},
+    {"check", "check FILE\n", "  check      Load a settings file; say why when it does not load.\n"},
+    {"lint", "lint FILE [--json] [--strict]\n",
+     "  lint       Check whether the timing describes a frame and whether each\n"
+     "             line fits the CSI-2 link in one line time: print the link\n"
+     "             figures (load, verdict, smallest listed data rate and fewest\n"
+     "             lanes that fit, link frequency) and the findings, each with\n"
+     "             its severity (error, warning, info) and code.\n"
+     "               orvane-cli lint QIVGenerator.qiv --json\n"},
+    {"export", "export FILE --dt [--json]\n",
+     "  export     Print what a receiver needs to take this stream: with --dt the\n"
+     "             device-tree endpoint (bus type CSI-2 D-PHY, data-lanes,\n"
+     "             clock-noncontinuous, link-frequencies in Hz); with --json the\n"
+     "             same facts and the V4L2 pixel rate (link frequency x 2 x lanes /\n"
+     "             bits per pixel).\n"
+     "               orvane-cli export QIVGenerator.qiv --dt\n"},
+    {"generate", "generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n",
+     "  generate   Apply a synthesised timing to an existing settings file, as the\n"
+     "             Easy Timing Generator followed by Apply does: the ten values, the\n"
+     "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
+     "             PCLK 148.5 MHz; every other field is kept. The file is replaced\n"
+     "             atomically; a refusal writes nothing.\n"},
+    {"draw", "draw FILE -o OUT.svg|OUT.png [--size WxH]\n",
+     "  draw       Draw the timing picture of a settings file, as the dialog's\n"
+     "             Timing tab shows it: the frame map, VS, HS and DE over the frame\n"
+     "             and over the first active line, the link load and the findings.\n"
+     "             The format follows the name of OUT (.svg or .png); the file is\n"
+     "             written whole or not at all.\n"},
+};
+
+// The usage lines that follow the commands' own in the full usage.
+constexpr std::string_view kGeneralUsage = "--help | --version\n";
+
+constexpr std::string_view kHelpIntro = "\nCreates, inspects and checks Orvane settings files without a display.\n\nCommands:\n";
+
+constexpr std::string_view kHelpOptions =
     "\n"
     "Options:\n"
     "  --width W      active width in pixels\n"
@@ -121,33 +122,29 @@ constexpr std::string_view kHelpBody =
     "  74  standard input or output could not be read or written, or draw could\n"
     "      not write its picture\n";
 
+const CommandHelp* FindCommand(std::string_view name) {
+    for (const CommandHelp& command : kCommands)
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+// Appends usage lines, the first after "Usage: orvane-cli ", the others
+// aligned under it.
+void AppendUsage(std::string& text, std::string_view lines, bool& first) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        text += first ? "Usage: orvane-cli " : "       orvane-cli ";
+        first = false;
+        text += lines.substr(0, end);
+        text += '\n';
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    }
+}
+
 constexpr std::string_view kRefusal = "Error: Input FPS too fast.\n";
 
-void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-void Err(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
-int UsageError(std::string_view reason, std::string_view usage) {
-    std::string message = "orvane-cli: ";
-    message += reason;
-    message += '\n';
-    message += usage;
-    message += "Try 'orvane-cli --help' for more information.\n";
-    Err(message);
-    return kExitUsage;
-}
-
-int UsageError(const QString& reason, std::string_view usage) {
-    return UsageError(reason.toStdString(), usage);
-}
-
-int Help() {
-    std::string text(kTopUsage);
-    text += kHelpBody;
-    Out(text);
+int Help(Streams& io) {
+    Out(io, HelpText());
     return kExitOk;
 }
 
@@ -155,24 +152,25 @@ QCommandLineOption HelpOption() { return QCommandLineOption({"h", "help"}, "Prin
 
 // Parses a command's own arguments (the program name first). Reports a
 // usage error through `status` when the parse fails.
-bool ParseCommand(QCommandLineParser& parser, const QStringList& arguments, std::string_view usage,
-                  int& status) {
+bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
+                  std::string_view command, int& status) {
     if (!parser.parse(arguments)) {
-        status = UsageError(parser.errorText(), usage);
+        status = UsageError(io, parser.errorText().toStdString(), command);
         return false;
     }
     return true;
 }
 
 // The single FILE argument of show, check and generate.
-bool SingleFile(const QCommandLineParser& parser, std::string_view usage, QString& file, int& status) {
+bool SingleFile(Streams& io, const QCommandLineParser& parser, std::string_view command, QString& file,
+                int& status) {
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
-        status = UsageError(std::string_view("missing FILE"), usage);
+        status = UsageError(io, "missing FILE", command);
         return false;
     }
     if (positional.size() > 1) {
-        status = UsageError("unexpected argument " + Quoted(positional.at(1).toStdString()), usage);
+        status = UsageError(io, "unexpected argument " + Quoted(positional.at(1).toStdString()), command);
         return false;
     }
     file = positional.front();
@@ -251,21 +249,20 @@ TimingSynthesisResult Synthesize(const SynthInputs& in) {
 }
 
 // Loads `file` into `setting`; on failure prints the library's message.
-bool Load(const QString& file, CQIVSettingHelper& setting) {
+bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting) {
     const QByteArray path = QFile::encodeName(file);
     if (setting.LoadFrom(path.constData(), nullptr, CQIVSettingHelper::kLoadAlone) == 0) return true;
-    Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+    Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
     return false;
 }
 
-int RunBatch() {
+int RunBatch(Streams& io) {
     // Cases stream through: each output line is written as its input line is
     // read, so a long sweep needs no more memory than one line.
-    std::ios::sync_with_stdio(false);
     bool allWellFormed = true;
     std::string line;
     std::int32_t lineNumber = 0;
-    while (std::getline(std::cin, line)) {
+    while (std::getline(io.in, line)) {
         if (lineNumber < INT32_MAX) ++lineNumber;
         SynthInputs inputs;
         std::string reason;
@@ -274,21 +271,21 @@ int RunBatch() {
             break;
         case BatchLine::Malformed:
             allWellFormed = false;
-            Out("error,line " + numtext::FormatInt(lineNumber) + ": " + reason + "\n");
+            Out(io, "error,line " + numtext::FormatInt(lineNumber) + ": " + reason + "\n");
             break;
         case BatchLine::Case:
-            Out(FormatBatchResult(Synthesize(inputs)) + "\n");
+            Out(io, FormatBatchResult(Synthesize(inputs)) + "\n");
             break;
         }
     }
-    if (std::cin.bad()) {
-        Err("orvane-cli: cannot read standard input\n");
+    if (io.in.bad()) {
+        Err(io, "orvane-cli: cannot read standard input\n");
         return kExitIoError;
     }
     return allWellFormed ? kExitOk : kExitBadBatch;
 }
 
-int RunSynth(const QStringList& arguments) {
+int RunSynth(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const SynthOptions synth;
     const QCommandLineOption json("json", "Print one JSON object.");
@@ -297,137 +294,137 @@ int RunSynth(const QStringList& arguments) {
     synth.AddTo(parser);
     parser.addOptions({json, batch, help});
     int status = kExitOk;
-    if (!ParseCommand(parser, arguments, kSynthUsage, status)) return status;
-    if (parser.isSet(help)) return Help();
+    if (!ParseCommand(io, parser, arguments, "synth", status)) return status;
+    if (parser.isSet(help)) return Help(io);
     if (!parser.positionalArguments().isEmpty())
-        return UsageError("unexpected argument " + Quoted(parser.positionalArguments().front().toStdString()),
-                          kSynthUsage);
+        return UsageError(io, "unexpected argument " + Quoted(parser.positionalArguments().front().toStdString()),
+                          "synth");
 
     if (parser.isSet(batch)) {
         if (synth.AnySet(parser) || parser.isSet(json))
-            return UsageError(std::string_view("--batch reads every input from standard input and takes no other option"),
-                              kSynthUsage);
-        return RunBatch();
+            return UsageError(io, "--batch reads every input from standard input and takes no other option",
+                              "synth");
+        return RunBatch(io);
     }
 
     SynthInputs inputs;
     std::string reason;
-    if (!synth.Read(parser, inputs, reason)) return UsageError(reason, kSynthUsage);
+    if (!synth.Read(parser, inputs, reason)) return UsageError(io, reason, "synth");
     const TimingSynthesisResult timing = Synthesize(inputs);
     if (!timing.bSuccess) {
-        Err(kRefusal);
+        Err(io, kRefusal);
         return kExitRefused;
     }
-    Out(parser.isSet(json) ? FormatTimingJson(timing) : FormatTimingText(timing));
+    Out(io, parser.isSet(json) ? FormatTimingJson(timing) : FormatTimingText(timing));
     return kExitOk;
 }
 
-int RunShow(const QStringList& arguments) {
+int RunShow(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption json("json", "Print one JSON object.");
     const QCommandLineOption help = HelpOption();
     parser.addOptions({json, help});
     int status = kExitOk;
-    if (!ParseCommand(parser, arguments, kShowUsage, status)) return status;
-    if (parser.isSet(help)) return Help();
+    if (!ParseCommand(io, parser, arguments, "show", status)) return status;
+    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(parser, kShowUsage, file, status)) return status;
+    if (!SingleFile(io, parser, "show", file, status)) return status;
 
     CQIVSettingHelper setting;
-    if (!Load(file, setting)) return kExitLoadFailed;
-    Out(parser.isSet(json) ? FormatRecordJson(setting, CheckRecordLink(setting).link) : FormatRecordText(setting));
+    if (!Load(io, file, setting)) return kExitLoadFailed;
+    Out(io, parser.isSet(json) ? FormatRecordJson(setting, CheckRecordLink(setting).link) : FormatRecordText(setting));
     return kExitOk;
 }
 
-int RunLint(const QStringList& arguments) {
+int RunLint(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption json("json", "Print one JSON object.");
     const QCommandLineOption strict("strict", "A warning fails too.");
     const QCommandLineOption help = HelpOption();
     parser.addOptions({json, strict, help});
     int status = kExitOk;
-    if (!ParseCommand(parser, arguments, kLintUsage, status)) return status;
-    if (parser.isSet(help)) return Help();
+    if (!ParseCommand(io, parser, arguments, "lint", status)) return status;
+    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(parser, kLintUsage, file, status)) return status;
+    if (!SingleFile(io, parser, "lint", file, status)) return status;
 
     CQIVSettingHelper setting;
-    if (!Load(file, setting)) return kExitLoadFailed;
+    if (!Load(io, file, setting)) return kExitLoadFailed;
     const qiv::LinkReport report = CheckRecordLink(setting);
     const std::string name = file.toStdString();
-    Out(parser.isSet(json) ? FormatLintJson(name, report) : FormatLintText(name, report));
+    Out(io, parser.isSet(json) ? FormatLintJson(name, report) : FormatLintText(name, report));
     const bool failed = report.HasError() || (parser.isSet(strict) && report.HasWarning());
     return failed ? kExitRefused : kExitOk;
 }
 
-int RunExport(const QStringList& arguments) {
+int RunExport(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption dt("dt", "Print the device-tree endpoint fragment.");
     const QCommandLineOption json("json", "Print one JSON object.");
     const QCommandLineOption help = HelpOption();
     parser.addOptions({dt, json, help});
     int status = kExitOk;
-    if (!ParseCommand(parser, arguments, kExportUsage, status)) return status;
-    if (parser.isSet(help)) return Help();
+    if (!ParseCommand(io, parser, arguments, "export", status)) return status;
+    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(parser, kExportUsage, file, status)) return status;
+    if (!SingleFile(io, parser, "export", file, status)) return status;
     // The device-tree fragment is the one export so far: --dt names it, and
     // --json (alone or with --dt) prints its facts as JSON.
     if (!parser.isSet(dt) && !parser.isSet(json))
-        return UsageError(std::string_view("missing --dt or --json"), kExportUsage);
+        return UsageError(io, "missing --dt or --json", "export");
 
     CQIVSettingHelper setting;
-    if (!Load(file, setting)) return kExitLoadFailed;
+    if (!Load(io, file, setting)) return kExitLoadFailed;
     const ReceiverEndpoint endpoint = ReceiverEndpointOf(setting, CheckRecordLink(setting));
     if (!endpoint.reason.empty()) {
-        Err("orvane-cli: " + file.toStdString() + ": nothing to export: " + endpoint.reason + "\n");
+        Err(io, "orvane-cli: " + file.toStdString() + ": nothing to export: " + endpoint.reason + "\n");
         return kExitRefused;
     }
-    Out(parser.isSet(json) ? FormatEndpointJson(file.toStdString(), endpoint) : FormatEndpointDt(endpoint));
+    Out(io, parser.isSet(json) ? FormatEndpointJson(file.toStdString(), endpoint) : FormatEndpointDt(endpoint));
     return kExitOk;
 }
 
-int RunCheck(const QStringList& arguments) {
+int RunCheck(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption help = HelpOption();
     parser.addOption(help);
     int status = kExitOk;
-    if (!ParseCommand(parser, arguments, kCheckUsage, status)) return status;
-    if (parser.isSet(help)) return Help();
+    if (!ParseCommand(io, parser, arguments, "check", status)) return status;
+    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(parser, kCheckUsage, file, status)) return status;
+    if (!SingleFile(io, parser, "check", file, status)) return status;
 
     CQIVSettingHelper setting;
-    if (!Load(file, setting)) return kExitLoadFailed;
-    Out(file.toStdString() + ": OK\n");
+    if (!Load(io, file, setting)) return kExitLoadFailed;
+    Out(io, file.toStdString() + ": OK\n");
     return kExitOk;
 }
 
-int RunGenerate(const QStringList& arguments) {
+int RunGenerate(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const SynthOptions synth;
     const QCommandLineOption help = HelpOption();
     synth.AddTo(parser);
     parser.addOption(help);
     int status = kExitOk;
-    if (!ParseCommand(parser, arguments, kGenerateUsage, status)) return status;
-    if (parser.isSet(help)) return Help();
+    if (!ParseCommand(io, parser, arguments, "generate", status)) return status;
+    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(parser, kGenerateUsage, file, status)) return status;
+    if (!SingleFile(io, parser, "generate", file, status)) return status;
     SynthInputs inputs;
     std::string reason;
-    if (!synth.Read(parser, inputs, reason)) return UsageError(reason, kGenerateUsage);
+    if (!synth.Read(parser, inputs, reason)) return UsageError(io, reason, "generate");
 
     CQIVSettingHelper setting;
-    if (!Load(file, setting)) return kExitLoadFailed;
+    if (!Load(io, file, setting)) return kExitLoadFailed;
     const TimingSynthesisResult timing = Synthesize(inputs);
     if (!timing.bSuccess) {
-        Err(kRefusal);
+        Err(io, kRefusal);
         return kExitRefused;
     }
     ApplyTimingToRecord(timing, inputs.nPixelFormatIndex, setting);
     if (setting.SaveTo(QFile::encodeName(file).constData()) != 0) {
-        Err("orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+        Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
         return kExitSaveFailed;
     }
     return kExitOk;
@@ -435,7 +432,7 @@ int RunGenerate(const QStringList& arguments) {
 
 }  // namespace
 
-int Run(const QStringList& arguments) {
+int Run(const QStringList& arguments, Streams io) {
     // The first positional argument names the command; everything after it,
     // options included, belongs to that command's own parser.
     QCommandLineParser parser;
@@ -444,27 +441,64 @@ int Run(const QStringList& arguments) {
     const QCommandLineOption version({"v", "version"}, "Print the version and exit.");
     parser.addOptions({help, version});
     int status = kExitOk;
-    if (!ParseCommand(parser, arguments, kTopUsage, status)) return status;
-    if (parser.isSet(help)) return Help();
+    if (!ParseCommand(io, parser, arguments, "", status)) return status;
+    if (parser.isSet(help)) return Help(io);
     if (parser.isSet(version)) {
-        Out("orvane-cli " ORVANE_VERSION "\n");
+        Out(io, "orvane-cli " ORVANE_VERSION "\n");
         return kExitOk;
     }
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) return UsageError(std::string_view("missing command"), kTopUsage);
+    if (positional.isEmpty()) return UsageError(io, "missing command", "");
 
     const QString command = positional.front();
     QStringList commandArguments = positional.mid(1);
     commandArguments.prepend(arguments.isEmpty() ? QStringLiteral("orvane-cli") : arguments.front());
-    if (command == QLatin1String("synth")) return RunSynth(commandArguments);
-    if (command == QLatin1String("show")) return RunShow(commandArguments);
-    if (command == QLatin1String("check")) return RunCheck(commandArguments);
-    if (command == QLatin1String("lint")) return RunLint(commandArguments);
-    if (command == QLatin1String("export")) return RunExport(commandArguments);
-    if (command == QLatin1String("generate")) return RunGenerate(commandArguments);
-    if (command == QLatin1String("draw")) return RunDraw(commandArguments);
-    if (command == QLatin1String("help")) return Help();
-    return UsageError("unknown command " + Quoted(command.toStdString()), kTopUsage);
+    if (command == QLatin1String("synth")) return RunSynth(commandArguments, io);
+    if (command == QLatin1String("show")) return RunShow(commandArguments, io);
+    if (command == QLatin1String("check")) return RunCheck(commandArguments, io);
+    if (command == QLatin1String("lint")) return RunLint(commandArguments, io);
+    if (command == QLatin1String("export")) return RunExport(commandArguments, io);
+    if (command == QLatin1String("generate")) return RunGenerate(commandArguments, io);
+    if (command == QLatin1String("draw")) return RunDraw(commandArguments, io);
+    if (command == QLatin1String("help")) return Help(io);
+    return UsageError(io, "unknown command " + Quoted(command.toStdString()), "");
+}
+
+void Out(Streams& io, std::string_view text) { io.out.write(text.data(), static_cast<std::streamsize>(text.size())); }
+
+void Err(Streams& io, std::string_view text) {
+    io.err.write(text.data(), static_cast<std::streamsize>(text.size()));
+    io.err.flush();
+}
+
+int UsageError(Streams& io, std::string_view reason, std::string_view command) {
+    std::string message = "orvane-cli: ";
+    message += reason;
+    message += '\n';
+    message += UsageText(command);
+    message += "Try 'orvane-cli --help' for more information.\n";
+    Err(io, message);
+    return kExitUsage;
+}
+
+std::string UsageText(std::string_view command) {
+    std::string text;
+    bool first = true;
+    if (const CommandHelp* help = FindCommand(command)) {
+        AppendUsage(text, help->usage, first);
+        return text;
+    }
+    for (const CommandHelp& each : kCommands) AppendUsage(text, each.usage, first);
+    AppendUsage(text, kGeneralUsage, first);
+    return text;
+}
+
+std::string HelpText() {
+    std::string text = UsageText({});
+    text += kHelpIntro;
+    for (const CommandHelp& command : kCommands) text += command.help;
+    text += kHelpOptions;
+    return text;
 }
 
 }  // namespace orvanecli

@@ -1,7 +1,14 @@
 // orvane-cli: create, inspect and check settings files without a display.
+//
+// The commands run against the streams they are given, so the whole tool can
+// be run in-process (the tests do) as well as from main().
 #pragma once
 
 #include <QStringList>
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
 
 namespace orvanecli {
 
@@ -17,9 +24,27 @@ enum ExitStatus : int {
     kExitIoError = 74,      // standard input or output could not be read or written
 };
 
-// Runs one command line (arguments[0] is the program) against the standard
-// streams and returns the exit status. Output written to standard output is
-// buffered: the caller flushes it and reports a failure with kExitIoError.
-int Run(const QStringList& arguments);
+// Where a command reads its input (synth --batch only) and writes its output
+// and its messages.
+struct Streams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Runs one command line (arguments[0] is the program) and returns the exit
+// status. `out` is not flushed: the caller flushes it and reports a failure
+// with kExitIoError. `draw` needs a QGuiApplication; every other command runs
+// with a QCoreApplication or none.
+int Run(const QStringList& arguments, Streams io);
+
+// The whole --help text, and the usage lines of one command ("Usage: ..."),
+// or of all commands when `command` is empty or names none.
+std::string HelpText();
+std::string UsageText(std::string_view command);
+
+// Whether a command line runs `draw`, which needs a GUI application object
+// (for fonts) where every other command makes do with a console one.
+bool NeedsGuiApplication(int argc, char** argv);
 
 }  // namespace orvanecli

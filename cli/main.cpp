@@ -1,5 +1,4 @@
 // orvane-cli: the command-line companion of the Orvane dialog.
-#include "CliDraw.h"
 #include "OrvaneCli.h"
 
 #include <QCoreApplication>
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -26,14 +26,17 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvert"));
 
-    int status = orvanecli::Run(QCoreApplication::arguments());
+    // The standard streams keep buffers of their own: a batch of a million
+    // cases reads and writes through them without a C library call per line.
+    std::ios::sync_with_stdio(false);
+    int status = orvanecli::Run(QCoreApplication::arguments(), {std::cin, std::cout, std::cerr});
 
     // Output that never arrived (a full disk, a closed descriptor) must not
     // end with a success status.
     errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
+    std::cout.flush();
     const int error = errno;
-    if (!flushed || std::ferror(stdout)) {
+    if (!std::cout) {
         std::fprintf(stderr, "orvane-cli: cannot write standard output: %s\n",
                      error != 0 ? std::strerror(error) : "write error");
         status = orvanecli::kExitIoError;

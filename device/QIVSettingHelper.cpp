@@ -26,71 +26,41 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// The settings file's fields: one table for reading, writing and checking.
+// The settings file's fields (SettingFields.h): one table for the first
+// values, reading, writing and checking.
 
-enum class FieldType { Format, Int, Real };
-
-struct Field {
-    std::string_view section;
-    std::string_view key;
-    FieldType type;
-    std::int32_t sQIVSettingInfo2::*pInt = nullptr;
-    double sQIVSettingInfo2::*pReal = nullptr;
-};
-
-constexpr Field IntField(std::string_view section, std::string_view key,
-                         std::int32_t sQIVSettingInfo2::*member) {
-    return Field{section, key, FieldType::Int, member, nullptr};
-}
-
-constexpr Field RealField(std::string_view section, std::string_view key,
-                          double sQIVSettingInfo2::*member) {
-    return Field{section, key, FieldType::Real, nullptr, member};
-}
-
-// File order. A section's keys stay together: the writer starts a new section
-// whenever the section name changes.
-constexpr Field kFields[] = {
-    Field{"File", "Format", FieldType::Format, nullptr, nullptr},
-
-    IntField("ActiveVideo", "Width", &sQIVSettingInfo2::nActiveWidth),
-    IntField("ActiveVideo", "Height", &sQIVSettingInfo2::nActiveHeight),
-
-    IntField("Timing", "VSSP", &sQIVSettingInfo2::nVSSP),
-    IntField("Timing", "VSPP", &sQIVSettingInfo2::nVSPP),
-    IntField("Timing", "HSSP", &sQIVSettingInfo2::nHSSP),
-    IntField("Timing", "HSPP", &sQIVSettingInfo2::nHSPP),
-    IntField("Timing", "HSIP", &sQIVSettingInfo2::nHSIP),
-    IntField("Timing", "HSPR", &sQIVSettingInfo2::nHSPR),
-    IntField("Timing", "DESP", &sQIVSettingInfo2::nDESP),
-    IntField("Timing", "DEPP", &sQIVSettingInfo2::nDEPP),
-    IntField("Timing", "DEIP", &sQIVSettingInfo2::nDEIP),
-    IntField("Timing", "DEPR", &sQIVSettingInfo2::nDEPR),
-    IntField("Timing", "FrameWidth", &sQIVSettingInfo2::nFrameWidth),
-    IntField("Timing", "FrameHeight", &sQIVSettingInfo2::nFrameHeight),
-    RealField("Timing", "PclkMHz", &sQIVSettingInfo2::dPclkMHz),
-
-    IntField("MIPI", "PixelFormat", &sQIVSettingInfo2::nPixelFormat),
-    IntField("MIPI", "BusBits", &sQIVSettingInfo2::nBusBits),
-    IntField("MIPI", "WordBits", &sQIVSettingInfo2::nWordBits),
-    RealField("MIPI", "DataRateMbps", &sQIVSettingInfo2::dDataRateMbps),
-    IntField("MIPI", "LaneIndex", &sQIVSettingInfo2::nLaneIndex),
-    IntField("MIPI", "ContinuousClock", &sQIVSettingInfo2::bContinuousClock),
-    IntField("MIPI", "ExtSyncMode", &sQIVSettingInfo2::nExtSyncMode),
-    IntField("MIPI", "ByteSwap", &sQIVSettingInfo2::nByteSwap),
-
-    IntField("Window", "TabIndex", &sQIVSettingInfo2::nTabIndex),
-};
-
+using qiv::FieldType;
+using Field = qiv::SettingField;
+constexpr auto& kFields = qiv::kSettingFields;
 constexpr std::size_t kFieldCount = std::size(kFields);
+
+// The first values describe one consistent frame.
+constexpr sQIVSettingInfo2 kInitial = qiv::InitialSettings();
+static_assert(kInitial.nFrameWidth == kInitial.nHSIP + kInitial.nHSPP);
+static_assert(kInitial.nFrameHeight == kInitial.nVSSP + kInitial.nVSPP);
+static_assert(kInitial.nActiveWidth == kInitial.nDEPP && kInitial.nActiveHeight == kInitial.nDEPR);
 
 // The device's selectable clocks, in the order the lists show them.
 const std::vector<double> kPclkFreqMHz = {25.175, 27.0, 54.0, 74.25, 108.0, 148.5, 165.0, 297.0};
 const std::vector<double> kTxClockFreqMbps = {400.0, 600.0, 800.0, 1000.0, 1200.0, 1500.0, 2000.0, 2500.0};
 
-// The lists in use: the built-in ones unless a device model replaced them.
-std::vector<double> g_pclkFreqMHz = kPclkFreqMHz;
-std::vector<double> g_txClockFreqMbps = kTxClockFreqMbps;
+// What the library keeps for the whole process rather than in an object: the
+// calls that read it (LastError, the clock enumerations) are static, so no
+// object is at hand to hold it. One instance, built on first use; like those
+// static calls it is meant for one thread, the dialog's.
+struct LibraryState {
+    // The message of the last failed load or save.
+    std::string lastError;
+    // The clock lists in use: the built-in ones unless a device model
+    // replaced them (SetDeviceClocks).
+    std::vector<double> pclkFreqMHz = kPclkFreqMHz;
+    std::vector<double> txClockFreqMbps = kTxClockFreqMbps;
+};
+
+LibraryState& State() {
+    static LibraryState state;
+    return state;
+}
 
 int EnumList(const std::vector<double>& list, int index, double* value) {
     if (value == nullptr || index < 0 || static_cast<std::size_t>(index) >= list.size()) return 1;
@@ -100,8 +70,6 @@ int EnumList(const std::vector<double>& list, int index, double* value) {
 
 // Longest piece of a file's text quoted back in a message.
 constexpr std::size_t kMaxQuotedBytes = 40;
-
-std::string g_strLastError;
 
 // ---------------------------------------------------------------------------
 // Text helpers. The format's names are ASCII, so case is folded on ASCII only.
@@ -424,35 +392,7 @@ bool SaveFile(const char* path, const sQIVSettingInfo2& info, std::string& error
 
 }  // namespace
 
-CQIVSettingHelper::CQIVSettingHelper() : sQIVSettingInfo2{} {
-    // 1920 x 1080 YUV 4:2:2 (two pixels per PCLK, so 960 PCLK per line) with
-    // separate HS and DE, at 148.5 MHz: 148.5e6 / (45 + 4949954) = 30.000 fps.
-    nActiveWidth = 960;
-    nActiveHeight = 1080;
-    nVSSP = 45;
-    nVSPP = 4949954;
-    nHSSP = 1945;
-    nHSIP = 64;
-    nHSPP = 4500;
-    nHSPR = 1080;
-    nDESP = 2009;
-    nDEPP = 960;
-    nDEPR = 1080;
-    nDEIP = 3604;
-    nFrameWidth = 4564;      // HSIP + HSPP
-    nFrameHeight = 4949999;  // VSSP + VSPP
-    dPclkMHz = 148.5;
-
-    nPixelFormat = 0;  // YUV4:2:2 8bit
-    nBusBits = qiv::BusBitsFromIndex(0);
-    nWordBits = qiv::WordBitsFromIndex(0);
-    dDataRateMbps = qiv::kDefaultDataRateMbps;
-    nLaneIndex = 3;  // 4 lanes
-    bContinuousClock = 1;
-    nExtSyncMode = 0;
-    nByteSwap = 0;
-    nTabIndex = 0;
-}
+CQIVSettingHelper::CQIVSettingHelper() : sQIVSettingInfo2(kInitial) {}
 
 int CQIVSettingHelper::LoadFrom(const char* path, const char* fallback, int mode) {
     sQIVSettingInfo2 record{};
@@ -469,44 +409,44 @@ int CQIVSettingHelper::LoadFrom(const char* path, const char* fallback, int mode
         }
         error += '\n' + fallbackError;
     }
-    g_strLastError = error;
+    State().lastError = error;
     return 1;
 }
 
 int CQIVSettingHelper::SaveTo(const char* path) const {
     std::string error;
     if (SaveFile(path, *this, error)) return 0;
-    g_strLastError = error;
+    State().lastError = error;
     return 1;
 }
 
 int CQIVSettingHelper::EnumPclkFreq(const char* /*path*/, int index, double* value, int /*flags*/) {
-    return EnumList(g_pclkFreqMHz, index, value);
+    return EnumList(State().pclkFreqMHz, index, value);
 }
 
 int CQIVSettingHelper::EnumTxClockFreq(const char* /*path*/, int index, double* value) {
-    return EnumList(g_txClockFreqMbps, index, value);
+    return EnumList(State().txClockFreqMbps, index, value);
 }
 
-std::vector<double> CQIVSettingHelper::PclkFreqList() { return g_pclkFreqMHz; }
+std::vector<double> CQIVSettingHelper::PclkFreqList() { return State().pclkFreqMHz; }
 
-std::vector<double> CQIVSettingHelper::TxClockFreqList() { return g_txClockFreqMbps; }
+std::vector<double> CQIVSettingHelper::TxClockFreqList() { return State().txClockFreqMbps; }
 
 void CQIVSettingHelper::SetDeviceClocks(std::vector<double> pclkMHz, std::vector<double> dataRatesMbps) {
-    g_pclkFreqMHz = std::move(pclkMHz);
-    g_txClockFreqMbps = std::move(dataRatesMbps);
+    State().pclkFreqMHz = std::move(pclkMHz);
+    State().txClockFreqMbps = std::move(dataRatesMbps);
 }
 
 void CQIVSettingHelper::ResetDeviceClocks() {
-    g_pclkFreqMHz = kPclkFreqMHz;
-    g_txClockFreqMbps = kTxClockFreqMbps;
+    State().pclkFreqMHz = kPclkFreqMHz;
+    State().txClockFreqMbps = kTxClockFreqMbps;
 }
 
 double CQIVSettingHelper::CalculateFPS(const sQIVSettingInfo2* info) {
     return info == nullptr ? 0.0 : qiv::DeviceFrameRate(*info);
 }
 
-std::string CQIVSettingHelper::LastError() { return g_strLastError; }
+std::string CQIVSettingHelper::LastError() { return State().lastError; }
 
 bool CQIVSettingHelper::ParseSettings(std::string_view text, std::string_view name,
                                       sQIVSettingInfo2& out, std::string& error) {
@@ -581,7 +521,7 @@ std::string CQIVSettingHelper::FormatSettings(const sQIVSettingInfo2& info) {
         text += field.key;
         text += " = ";
         switch (field.type) {
-        case FieldType::Format: text += numtext::FormatInt(kFormatVersion); break;
+        case FieldType::Format: text += numtext::FormatInt(field.defaultInt); break;
         case FieldType::Int: text += numtext::FormatInt(info.*field.pInt); break;
         case FieldType::Real: text += numtext::FormatShortest(info.*field.pReal); break;
         }

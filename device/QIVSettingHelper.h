@@ -18,6 +18,8 @@
 //                  ContinuousClock ExtSyncMode ByteSwap
 //   [Window]       TabIndex
 //
+// The fields, their types and first values are listed in SettingFields.h.
+//
 // Loading starts from the constructor's values and applies every key present;
 // a missing Format reads as format 1, like every other absent key. Section and
 // key names ignore case; a section may be given again, a key may not. A file
@@ -37,6 +39,7 @@
 #pragma once
 
 #include "QIVSettingInfo.h"
+#include "SettingFields.h"
 
 #include <cstddef>
 #include <string>
@@ -46,10 +49,11 @@
 class CQIVSettingHelper : public sQIVSettingInfo2 {
 public:
     static constexpr std::size_t kMaxFileBytes = 64 * 1024;
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = qiv::kSettingsFormatVersion;
 
-    // A usable first start: 1920 x 1080 at 30 fps with a 148.5 MHz pixel
-    // clock, 800 Mbps on 4 lanes.
+    // A usable first start: the first values of the field table
+    // (SettingFields.h), 1920 x 1080 at 30 fps with a 148.5 MHz pixel clock,
+    // 800 Mbps on 4 lanes.
     CQIVSettingHelper();
 
     // The modes of LoadFrom.
@@ -90,6 +94,8 @@ public:
     static double CalculateFPS(const sQIVSettingInfo2* info);
 
     // The message of the last failed load or save ("" before any failure).
+    // Like the clock lists, it is kept for the whole process, not per object:
+    // the calls are static. Use the library from one thread.
     static std::string LastError();
 
     // The file parser and writer behind LoadFrom and SaveTo, for tools and the

@@ -1,11 +1,14 @@
 // The settings file, format 1, in memory: ParseSettings and FormatSettings.
 // Files on disk (LoadFrom, SaveTo) are tested in tst_settinghelper.
 #include "QIVSettingHelper.h"
+#include "SettingFields.h"
+#include "numtext.h"
 #include "ScopedLocale.h"
 #include "TestFiles.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +112,7 @@ class TestSettingFormat : public QObject {
 
 private slots:
     void formatWritesEveryFieldInOrder();
+    void fieldTableDescribesTheFile();
     void everyFieldRoundTrips();
     void intsRoundTrip_data();
     void intsRoundTrip();
@@ -129,6 +133,55 @@ private slots:
 void TestSettingFormat::formatWritesEveryFieldInOrder() {
     QCOMPARE(QByteArray::fromStdString(CQIVSettingHelper::FormatSettings(CQIVSettingHelper())),
              QByteArray(kDefaultText));
+}
+
+void TestSettingFormat::fieldTableDescribesTheFile() {
+    // The table that tools read is the file: its rows in order are the
+    // writer's "key = value" lines under their sections, with the first values
+    // the constructor gives, and it names every field of the record once.
+    std::string expected = "; Orvane settings\n";
+    std::string_view section;
+    QSet<QString> seen;
+    int intMembers = 0;
+    int realMembers = 0;
+    for (const qiv::SettingField& field : qiv::kSettingFields) {
+        if (field.section != section) {
+            const QString name = QString::fromLatin1(field.section.data(), qsizetype(field.section.size()));
+            QVERIFY2(!seen.contains(name.toLower()), qPrintable("section apart from its keys: " + name));
+            seen.insert(name.toLower());
+            expected += section.empty() ? "[" : "\n[";
+            expected += field.section;
+            expected += "]\n";
+            section = field.section;
+        }
+        const QString key = QString::fromLatin1(field.key.data(), qsizetype(field.key.size()));
+        QVERIFY2(qiv::FindSettingField(field.section, field.key) == &field, qPrintable("key twice: " + key));
+        expected += field.key;
+        expected += " = ";
+        switch (field.type) {
+        case qiv::FieldType::Format:
+            QVERIFY(field.pInt == nullptr && field.pReal == nullptr);
+            expected += std::to_string(field.defaultInt);
+            break;
+        case qiv::FieldType::Int:
+            QVERIFY2(field.pInt != nullptr && field.pReal == nullptr, qPrintable(key));
+            QVERIFY2(std::count(std::begin(kIntFields), std::end(kIntFields), field.pInt) == 1, qPrintable(key));
+            ++intMembers;
+            expected += std::to_string(field.defaultInt);
+            break;
+        case qiv::FieldType::Real:
+            QVERIFY2(field.pReal != nullptr && field.pInt == nullptr, qPrintable(key));
+            QVERIFY2(std::count(std::begin(kRealFields), std::end(kRealFields), field.pReal) == 1, qPrintable(key));
+            ++realMembers;
+            expected += numtext::FormatShortest(field.defaultReal);
+            break;
+        }
+        expected += '\n';
+    }
+    QCOMPARE(intMembers, int(std::size(kIntFields)));
+    QCOMPARE(realMembers, int(std::size(kRealFields)));
+    QCOMPARE(QByteArray::fromStdString(expected), QByteArray(kDefaultText));
+    QCOMPARE(Bytes(qiv::InitialSettings()), Bytes(CQIVSettingHelper()));
 }
 
 void TestSettingFormat::everyFieldRoundTrips() {
