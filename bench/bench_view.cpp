@@ -7,6 +7,7 @@
 // 2^32 - 2 PCLK in lines of 1 PCLK with 2^31 - 1 HS and DE pulses: it must
 // cost what the example costs.
 #include "COrvaneDlg.h"
+#include "ExampleRecords.h"
 #include "QIVSettingHelper.h"
 #include "TimingPicture.h"
 #include "TimingViewPage.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -36,17 +36,7 @@ timingview::TimingScene Example() {
 
 timingview::TimingScene Extreme() {
     CQIVSettingHelper record;
-    record.LoadFrom(ORVANE_EXAMPLE_SETTINGS, nullptr, CQIVSettingHelper::kLoadAlone);
-    record.nVSSP = INT32_MAX;
-    record.nVSPP = INT32_MAX;
-    record.nHSSP = 0;
-    record.nHSPP = 1;
-    record.nHSIP = 0;
-    record.nHSPR = INT32_MAX;
-    record.nDESP = 0;
-    record.nDEPP = 1;
-    record.nDEIP = 1;
-    record.nDEPR = INT32_MAX;
+    testsupport::SetExtremeFrame(record);
     return timingview::SceneOf(record);
 }
 

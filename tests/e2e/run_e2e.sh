@@ -340,6 +340,30 @@ use_operator() {
   esac
 }
 
+# The edit most rows make: 5000 in HSPP, which makes the frame width
+# HSIP + HSPP = 1240 + 5000 = 6240.
+HSPP_EDIT=(HSPP=5000 FrameWidth=6240)
+
+# type_hspp_edit <window>: focuses the dialog and types 5000 into HSPP, from
+# the focus at start-up.
+type_hspp_edit() {
+  focus "$1"
+  tab_to $IDC_HSPP
+  keys ctrl+a
+  typ 5000
+}
+
+# apply_hspp_edit <window> <file>: types 5000 into HSPP and applies with
+# Alt+A: status 0, and the file holds the edit and the frame width
+# recomputed from it, with nothing else changed.
+apply_hspp_edit() {
+  type_hspp_edit "$1"
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$2" "${HSPP_EDIT[@]}"
+}
+
 # --- the rows -----------------------------------------------------------------
 
 # An edit in HSPP, then Alt+A: status 0, the file holds the edit and the
@@ -348,14 +372,7 @@ case_apply_after_edit() {
   local main
   start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
   await_window main '^Orvane$'
-  focus "$main"
-  tab_to $IDC_HSPP
-  keys ctrl+a
-  typ 5000
-  keys alt+a
-  wait_exit "Alt+A"
-  expect_status 0
-  expect_values "$CASE_DIR/s.qiv" HSPP=5000 FrameWidth=6240
+  apply_hspp_edit "$main" "$CASE_DIR/s.qiv"
 }
 
 # Return in a timing box applies. The file is named relative to the working
@@ -379,10 +396,7 @@ case_escape_discards() {
   local main
   start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
   await_window main '^Orvane$'
-  focus "$main"
-  tab_to $IDC_HSPP
-  keys ctrl+a
-  typ 5000
+  type_hspp_edit "$main"
   keys Escape
   wait_exit "Escape in HSPP"
   expect_status 255
@@ -584,10 +598,7 @@ case_save_fails() {
     mv "$folder" "$CASE_DIR/away"
     echo "not a folder" >"$folder"
   fi
-  focus "$main"
-  tab_to $IDC_HSPP
-  keys ctrl+a
-  typ 5000
+  type_hspp_edit "$main"
   keys alt+a
   await_window box '^Orvane$' "$main"
   running || fail "orvane ended on the failed save"
@@ -614,7 +625,7 @@ case_save_fails() {
     keys alt+a
     wait_exit "Alt+A with the folder back"
     expect_status 0
-    expect_values "$folder/s.qiv" HSPP=5000 FrameWidth=6240
+    expect_values "$folder/s.qiv" "${HSPP_EDIT[@]}"
   fi
   expect_only "$folder" s.qiv
 }
@@ -674,10 +685,7 @@ edit_hspp_then_timing_tab() {
   local main
   start_app "$CASE_DIR" "$CASE_DIR/s.qiv"
   await_window main '^Orvane$'
-  focus "$main"
-  tab_to $IDC_HSPP
-  keys ctrl+a
-  typ 5000
+  type_hspp_edit "$main"
   keys ctrl+Tab
   sleep 0.3
 }
@@ -694,7 +702,7 @@ case_timing_tab_and_back() {
   keys alt+a
   wait_exit "Alt+A back on the settings page"
   expect_status 0
-  expect_values "$CASE_DIR/s.qiv" HSPP=5000 FrameWidth=6240
+  expect_values "$CASE_DIR/s.qiv" "${HSPP_EDIT[@]}"
 }
 
 # Apply on the Timing tab: the edit made on the settings page is saved, with
@@ -704,7 +712,7 @@ case_apply_on_timing_tab() {
   keys alt+a
   wait_exit "Alt+A on the Timing tab"
   expect_status 0
-  expect_values "$CASE_DIR/s.qiv" HSPP=5000 FrameWidth=6240 TabIndex=1
+  expect_values "$CASE_DIR/s.qiv" "${HSPP_EDIT[@]}" TabIndex=1
 }
 
 # The toolkit's own options are no options here: argument 1 is the settings
@@ -727,14 +735,7 @@ case_toolkit_option() {
     start_app "$CASE_DIR" s.qiv -platform offscreen
   fi
   await_window main '^Orvane$'
-  focus "$main"
-  tab_to $IDC_HSPP
-  keys ctrl+a
-  typ 5000
-  keys alt+a
-  wait_exit "Alt+A"
-  expect_status 0
-  expect_values "$file" HSPP=5000 FrameWidth=6240
+  apply_hspp_edit "$main" "$file"
   [ "$shape" = first ] && expect_same "$CASE_DIR/bin/QIVGenerator.qiv"
   return 0
 }
@@ -755,14 +756,7 @@ case_cr_line_breaks() {
   [ "$lf" -eq "$([ "$1" = cr ] && echo 0 || echo 1)" ] || fail "the fixture holds $lf LF line breaks"
   start_app "$CASE_DIR" "$file"
   await_window main '^Orvane$'
-  focus "$main"
-  tab_to $IDC_HSPP
-  keys ctrl+a
-  typ 5000
-  keys alt+a
-  wait_exit "Alt+A"
-  expect_status 0
-  expect_values "$file" HSPP=5000 FrameWidth=6240
+  apply_hspp_edit "$main" "$file"
 }
 
 # --- the table ------------------------------------------------------------------

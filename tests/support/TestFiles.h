@@ -1,6 +1,7 @@
 // Files, folders and records as the tests look at them.
 #pragma once
 
+#include "ExampleRecords.h"
 #include "QIVSettingHelper.h"
 
 #include <QByteArray>
@@ -29,33 +30,6 @@ QStringList FolderEntries(const QString& folder);
 QByteArray Bytes(const sQIVSettingInfo2& record);
 // The record as the library writes it to a file.
 QByteArray Formatted(const sQIVSettingInfo2& record);
-
-// The bundled example file's values: 1920 x 1080 YUV at 30 fps on a 148.5 MHz
-// PCLK, 4 lanes at 800 Mbps with continuous clock, as the easy timing
-// generator makes it.
-inline void SetExample(sQIVSettingInfo2& r) {
-    r.nActiveWidth = 960;
-    r.nActiveHeight = 1080;
-    r.nVSSP = 45;
-    r.nVSPP = 4949954;
-    r.nHSSP = 1945;
-    r.nHSPP = 4500;
-    r.nHSIP = 64;
-    r.nHSPR = 1080;
-    r.nDESP = 2009;
-    r.nDEPP = 960;
-    r.nDEIP = 3604;
-    r.nDEPR = 1080;
-    r.nFrameWidth = 4564;
-    r.nFrameHeight = 4949999;
-    r.dPclkMHz = 148.5;
-    r.nPixelFormat = 0;
-    r.nBusBits = 16;
-    r.nWordBits = 32;
-    r.nLaneIndex = 3;
-    r.dDataRateMbps = 800;
-    r.bContinuousClock = 1;
-}
 
 // A record (or settings object) that no load produces: every byte,
 // library-owned ones too, is 0xA5.

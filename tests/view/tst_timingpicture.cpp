@@ -16,6 +16,7 @@
 
 using namespace timingview;
 using testsupport::SetExample;
+using testsupport::SetExtremeFrame;
 
 namespace {
 
@@ -227,19 +228,7 @@ void TestTimingPicture::labelsNeverOverlap_data() {
         r.dDataRateMbps = -std::numeric_limits<double>::infinity();
     }) << kDialogSize;
     QTest::newRow("all zero") << Edit([](sQIVSettingInfo2& r) { r = sQIVSettingInfo2{}; }) << kDialogSize;
-    QTest::newRow("frame of 2^32 - 2 PCLK, lines of 1 PCLK") << Edit([](sQIVSettingInfo2& r) {
-        SetExample(r);
-        r.nVSSP = INT32_MAX;
-        r.nVSPP = INT32_MAX;
-        r.nHSIP = 0;
-        r.nHSPP = 1;
-        r.nHSSP = 0;
-        r.nHSPR = INT32_MAX;
-        r.nDESP = 0;
-        r.nDEPP = 1;
-        r.nDEIP = 1;
-        r.nDEPR = INT32_MAX;
-    }) << kDialogSize;
+    QTest::newRow("frame of 2^32 - 2 PCLK, lines of 1 PCLK") << Edit(SetExtremeFrame) << kDialogSize;
     QTest::newRow("HSPR 2^31 - 1 of 1 PCLK pulses in the example frame") << Edit([](sQIVSettingInfo2& r) {
         SetExample(r);
         r.nHSPP = 1;
