@@ -1,6 +1,9 @@
 // Start-up to the first painted dialog, and the peak memory of the process,
-// for Orvane and for a bare Qt program that shows an empty dialog of the same
-// size (the baseline), and the same dialog with one label in it.
+// for Orvane and for two baselines, bare Qt programs that show a dialog of the
+// same size: empty (bench_baseline_dialog), and holding the same controls as
+// Orvane's dialog on the same tabs, without any of Orvane's work
+// (bench_baseline_controls). For comparison also the empty dialog with one
+// label in it.
 //
 // Every repetition starts one whole process (fork, exec) and waits for it:
 //  - time: from right before exec to the "shown" line the child prints
@@ -9,7 +12,7 @@
 //    the counter peak_rss_kib.
 // The children run on the offscreen platform. Run with
 // --benchmark_repetitions=N (and --benchmark_enable_random_interleaving=true,
-// so that both programs see the same machine load).
+// so that all programs see the same machine load).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> orvane = {ORVANE_STARTUP_EXE, ORVANE_EXAMPLE_SETTINGS};
     // One unmeasured start of each warms the file cache and tells the
-    // dialog's size, which the baseline then shows too.
+    // dialog's size, which the baselines then show too.
     const Sample probe = RunOnce(orvane);
     if (!probe.ok || probe.width <= 0 || probe.height <= 0) {
         std::cerr << "bench_startup: " << ORVANE_STARTUP_EXE << " did not show its dialog:\n" << probe.output << "\n";
@@ -163,10 +166,13 @@ int main(int argc, char** argv) {
     const std::string size = "--size=" + std::to_string(probe.width) + "x" + std::to_string(probe.height);
     const std::vector<std::string> baseline = {ORVANE_BASELINE_EXE, size};
     const std::vector<std::string> labelled = {ORVANE_BASELINE_EXE, size, "--label"};
-    const Sample warm = RunOnce(baseline);
-    if (!warm.ok) {
-        std::cerr << "bench_startup: " << ORVANE_BASELINE_EXE << " did not show its dialog:\n" << warm.output << "\n";
-        return 1;
+    const std::vector<std::string> controls = {ORVANE_BASELINE_CONTROLS_EXE, size};
+    for (const std::vector<std::string>* program : {&baseline, &controls}) {
+        const Sample warm = RunOnce(*program);
+        if (!warm.ok) {
+            std::cerr << "bench_startup: " << program->front() << " did not show its dialog:\n" << warm.output << "\n";
+            return 1;
+        }
     }
     benchmark::AddCustomContext("dialog_size", std::to_string(probe.width) + "x" + std::to_string(probe.height));
 
@@ -177,6 +183,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Startup/baseline_dialog_label",
                                  [labelled](benchmark::State& state) { RunProcess(state, labelled); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Startup/baseline_controls",
+                                 [controls](benchmark::State& state) { RunProcess(state, controls); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

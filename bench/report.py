@@ -3,13 +3,14 @@
 
     python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--note TEXT]...
 
-RESULTS_FOLDER holds synthesis.json, file.json, page.json, view.json and startup.json,
-each written by a benchmark program with --benchmark_format=json and
---benchmark_repetitions. Every repetition is one sample; the table gives the
-median, minimum and maximum of the samples' wall (real) time, the median of
-their processor time, the target where there is one, and the ratio to the
-baseline for the start-up rows. Whether a target is met is decided here from
-the measured numbers.
+RESULTS_FOLDER holds synthesis.json, file.json, page.json, view.json,
+templates.json and startup.json, each written by a benchmark program with
+--benchmark_format=json and --benchmark_repetitions. Every repetition is one
+sample; the table gives the median, minimum and maximum of the samples' wall
+(real) time, the median of their processor time, the target where there is
+one, and for the start-up rows the ratios to the two baselines (the empty
+dialog, and the dialog with the same controls). Whether a target is met is
+decided here from the measured numbers.
 """
 
 import json
@@ -43,18 +44,32 @@ TIMED_ROWS = [
     ("file", "BM_Save_NoFlush",
      "Save without the flush: SaveTo always flushes, so measured as FormatSettings + a plain QFile write", None),
     ("file", "BM_FormatSettings", "FormatSettings alone", None),
+    ("templates", "BM_Templates_FromTables",
+     "Dialog templates of the start-up (main dialog, settings page, Timing page) filled from the build-time tables",
+     None),
+    ("templates", "BM_Templates_FromJson",
+     "The same templates parsed from their JSON with QJsonDocument (for comparison: start-up before the tables)",
+     None),
 ]
 
 # Name parts that Google Benchmark adds for a benchmark's options.
 OPTION_PARTS = ("iterations:", "min_time:", "repeats:", "real_time", "manual_time", "threads:")
 
-BASELINE = "BM_Startup/baseline_dialog"
+# The two start-up baselines: (key, benchmark, name in the target and result cells).
+BASELINES = [
+    ("empty", "BM_Startup/baseline_dialog", "empty dialog"),
+    ("controls", "BM_Startup/baseline_controls", "same controls"),
+]
 STARTUP_ROWS = [
-    # (benchmark, label, time-ratio target, memory-ratio target)
-    (BASELINE, "bare Qt program, empty dialog of the same size (baseline)", None, None),
-    ("BM_Startup/orvane", "Orvane: start-up on the example settings file", 1.3, 1.2),
+    # (benchmark, label, {baseline key compared with: (time-ratio target, memory-ratio target) or None})
+    ("BM_Startup/baseline_dialog", "bare Qt program, empty dialog of the same size (baseline)", {}),
+    ("BM_Startup/baseline_controls",
+     "bare Qt program, same size, same controls on the same tabs, no logic (second baseline)", {"empty": None}),
+    ("BM_Startup/orvane", "Orvane: start-up on the example settings file",
+     {"empty": (1.3, 1.2), "controls": (1.05, 1.05)}),
     ("BM_Startup/baseline_dialog_label",
-     "bare Qt program, same dialog with one label (for comparison: the first text loads the fonts)", None, None),
+     "bare Qt program, empty dialog with one label (for comparison: the first text loads the fonts)",
+     {"empty": None}),
 ]
 
 
@@ -116,7 +131,7 @@ def main(argv):
     contexts = {}
     samples = {}
     problems = []
-    for kind in ("synthesis", "file", "page", "view", "startup"):
+    for kind in ("synthesis", "file", "page", "view", "templates", "startup"):
         path = os.path.join(folder, kind + ".json")
         if not os.path.exists(path):
             problems.append(f"{kind}.json is missing")
@@ -124,69 +139,95 @@ def main(argv):
         contexts[kind], samples[kind] = load_samples(path)
 
     rows = []
-    header = "| Benchmark | Median | Min | Max | Processor time (median) | Target | Ratio to baseline | Result |"
+    header = ("| Benchmark | Median | Min | Max | Processor time (median) | Target | "
+              "Ratio to empty dialog | Ratio to same controls | Result |")
     rows.append(header)
-    rows.append("|---|---:|---:|---:|---:|---|---:|---|")
+    rows.append("|---|---:|---:|---:|---:|---|---:|---:|---|")
 
     def add_timed(kind, name, label, target):
         entries = samples.get(kind, {}).get(name)
         if not entries:
             problems.append(f"{name}: no result")
-            rows.append(f"| {label} | — | — | — | — | {'< ' + fmt_time(target) if target else '—'} | — | no result |")
+            rows.append(f"| {label} | — | — | — | — | {'< ' + fmt_time(target) if target else '—'} | — | — | no result |")
             return
         if failed(entries):
             message = failed(entries)[0].get("error_message", "error")
             problems.append(f"{name}: {message}")
-            rows.append(f"| {label} | — | — | — | — | — | — | error: {message} |")
+            rows.append(f"| {label} | — | — | — | — | — | — | — | error: {message} |")
             return
         real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
         cpu = [e["cpu_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
         med, cmed = statistics.median(real), statistics.median(cpu)
         rows.append(
             f"| {label} | {fmt_time(med)} | {fmt_time(min(real))} | {fmt_time(max(real))} | {fmt_time(cmed)} | "
-            f"{'< ' + fmt_time(target) if target else '—'} | — | {verdict(med, target, cmed)} |")
+            f"{'< ' + fmt_time(target) if target else '—'} | — | — | {verdict(med, target, cmed)} |")
 
     for kind, name, label, target in TIMED_ROWS:
         add_timed(kind, name, label, target)
 
     startup = samples.get("startup", {})
-    base = startup.get(BASELINE)
-    base_ok = bool(base) and not failed(base)
-    base_time = statistics.median(e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in base) if base_ok else None
-    base_cpu = statistics.median(e["child_cpu_ms"] for e in base) * 1e6 if base_ok else None
-    base_rss = statistics.median(e["peak_rss_kib"] for e in base) if base_ok else None
+
+    def medians(entries):
+        """(wall ns, child processor ns, peak RSS KiB) medians of start-up samples."""
+        return (statistics.median(e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries),
+                statistics.median(e["child_cpu_ms"] * 1e6 for e in entries),
+                statistics.median(e["peak_rss_kib"] for e in entries))
+
+    base = {}
+    for key, name, _ in BASELINES:
+        entries = startup.get(name)
+        if entries and not failed(entries):
+            base[key] = medians(entries)
+
     memory_rows = []
-    for name, label, time_target, memory_target in STARTUP_ROWS:
+    for name, label, compared in STARTUP_ROWS:
         entries = startup.get(name)
         if not entries or failed(entries):
             message = failed(entries)[0].get("error_message", "error") if entries else "no result"
             problems.append(f"{name}: {message}")
-            rows.append(f"| Start-up to the dialog shown: {label} | — | — | — | — | — | — | {message} |")
-            memory_rows.append(f"| Peak memory (RSS): {label} | — | — | — | — | — | — | {message} |")
+            rows.append(f"| Start-up to the dialog shown: {label} | — | — | — | — | — | — | — | {message} |")
+            memory_rows.append(f"| Peak memory (RSS): {label} | — | — | — | — | — | — | — | {message} |")
             continue
         real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
-        cpu = [e["child_cpu_ms"] * 1e6 for e in entries]
         rss = [e["peak_rss_kib"] for e in entries]
-        med, cmed, rmed = statistics.median(real), statistics.median(cpu), statistics.median(rss)
-        is_base = name == BASELINE
-        ratio = None if is_base or base_time is None else med / base_time
-        cpu_ratio = None if is_base or base_cpu is None else cmed / base_cpu
-        rss_ratio = None if is_base or base_rss is None else rmed / base_rss
-        time_result = "—"
-        if time_target is not None and ratio is not None:
-            time_result = verdict(ratio, time_target, cpu_ratio)
-        memory_result = "—"
-        if memory_target is not None and rss_ratio is not None:
-            memory_result = verdict(rss_ratio, memory_target)
-        ratio_text = "1 (baseline)" if is_base else (f"{ratio:.2f}x (processor time {cpu_ratio:.2f}x)" if ratio else "—")
+        med, cmed, rmed = medians(entries)
+        time_ratios, rss_ratios = [], []
+        time_targets, rss_targets, time_results, rss_results = [], [], [], []
+        for key, base_name, base_label in BASELINES:
+            if name == base_name:
+                time_ratios.append("1 (baseline)")
+                rss_ratios.append("1 (baseline)")
+                continue
+            if key not in compared:
+                time_ratios.append("—")
+                rss_ratios.append("—")
+                continue
+            targets = compared[key]
+            if targets is not None:
+                time_targets.append(f"≤ {targets[0]}x {base_label}")
+                rss_targets.append(f"≤ {targets[1]}x {base_label}")
+            if key not in base:
+                problems.append(f"{name}: no ratio to the {base_label} baseline, which has no result")
+                time_ratios.append("—")
+                rss_ratios.append("—")
+                if targets is not None:
+                    time_results.append(f"{base_label}: no baseline")
+                    rss_results.append(f"{base_label}: no baseline")
+                continue
+            btime, bcpu, brss = base[key]
+            ratio, cpu_ratio, rss_ratio = med / btime, cmed / bcpu, rmed / brss
+            time_ratios.append(f"{ratio:.2f}x (processor time {cpu_ratio:.2f}x)")
+            rss_ratios.append(f"{rss_ratio:.2f}x")
+            if targets is not None:
+                time_results.append(f"{base_label}: {verdict(ratio, targets[0], cpu_ratio)}")
+                rss_results.append(f"{base_label}: {verdict(rss_ratio, targets[1])}")
         rows.append(
             f"| Start-up to the dialog shown: {label} | {fmt_time(med)} | {fmt_time(min(real))} | "
-            f"{fmt_time(max(real))} | {fmt_time(cmed)} | {'≤ ' + str(time_target) + 'x baseline' if time_target else '—'} | "
-            f"{ratio_text} | {time_result} |")
+            f"{fmt_time(max(real))} | {fmt_time(cmed)} | {'; '.join(time_targets) or '—'} | "
+            f"{' | '.join(time_ratios)} | {'; '.join(time_results) or '—'} |")
         memory_rows.append(
             f"| Peak memory (RSS): {label} | {fmt_mib(rmed)} | {fmt_mib(min(rss))} | {fmt_mib(max(rss))} | — | "
-            f"{'≤ ' + str(memory_target) + 'x baseline' if memory_target else '—'} | "
-            f"{'1 (baseline)' if is_base else (f'{rss_ratio:.2f}x' if rss_ratio else '—')} | {memory_result} |")
+            f"{'; '.join(rss_targets) or '—'} | {' | '.join(rss_ratios)} | {'; '.join(rss_results) or '—'} |")
     rows.extend(memory_rows)
 
     context = next(iter(contexts.values()), {})
@@ -235,10 +276,24 @@ def main(argv):
                  "platform. Time runs from just before exec to the moment the child has painted its dialog "
                  "once (both read the monotonic clock); the child then ends at once. Peak memory is the "
                  "child's `ru_maxrss` from `wait4`. Orvane runs its real start-up (`theApp.Run` on the example "
-                 "file) with only the modal run replaced by show-and-report. The baseline is "
+                 "file) with only the modal run replaced by show-and-report. The first baseline is "
                  "`bench/baseline_dialog.cpp`: Qt Widgets only, an empty `QDialog` of the main dialog's size"
                  + (f" ({startup_context['dialog_size']} px)" if startup_context.get("dialog_size") else "")
-                 + ".")
+                 + ". The second, `bench/baseline_controls.cpp`, is Qt Widgets only as well: a `QDialog` of "
+                 "the same size holding what Orvane's dialog opens with, one standard widget per control of "
+                 "the main dialog's template and, on a `QTabWidget`, of the settings page's and the Timing "
+                 "page's (`QLineEdit`, `QComboBox` with the template's entries, `QCheckBox`, `QPushButton`, "
+                 "`QLabel`, `QGroupBox`, a `QProgressBar` without text for the link-load bar, one plain "
+                 "`QWidget` for the timing picture), at the templates' positions with their texts, read from "
+                 "the tables the build generates from `res/templates/*.json`. It has no settings file, no "
+                 "values in the boxes, no signal connections, tooltips, icon or picture: Orvane's ratio to it "
+                 "is what Orvane's own work adds to a plain dialog of the same controls.")
+    lines.append("- Dialog templates: the start-up's three templates (main dialog, settings page, Timing page) "
+                 "filled into the toolkit's structures from the tables generated at build time, against "
+                 "`QJsonDocument` parsing the same templates' JSON (already in memory) and filling the same "
+                 "structures, kinds and styles looked up by name. Both must give the same templates before "
+                 "timing. These are warm figures, repeated in one process; the first fill in a fresh "
+                 "process, as at start-up, costs more.")
     lines.append("- Google Benchmark as packaged by Debian says \"Library was built as DEBUG\": that concerns "
                  "the harness's own checks, not the code measured, which is built with optimisation.")
     if problems:

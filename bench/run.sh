@@ -63,6 +63,7 @@ run synthesis bench_synthesis --benchmark_repetitions="$repetitions" || status=1
 run file bench_file --benchmark_repetitions="$repetitions" || status=1
 run page bench_page --benchmark_repetitions="$repetitions" || status=1
 run view bench_view --benchmark_repetitions="$repetitions" || status=1
+run templates bench_templates --benchmark_repetitions="$repetitions" || status=1
 run startup bench_startup --benchmark_repetitions="$processes" --benchmark_enable_random_interleaving=true || status=1
 
 commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"

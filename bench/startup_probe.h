@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QObject>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
@@ -52,6 +53,14 @@ inline void SaveMemoryMap() {
     if (maps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(maps.readAll());
 }
 
+// For comparing what the programs show: with ORVANE_BENCH_GRAB set to a file
+// name, the window is saved there as a PNG picture once it has been shown.
+inline void SaveGrab(QWidget& window) {
+    const QByteArray target = qgetenv("ORVANE_BENCH_GRAB");
+    if (!target.isEmpty() && !window.grab().save(QFile::decodeName(target), "PNG"))
+        std::fprintf(stderr, "could not save %s\n", target.constData());
+}
+
 // Shows `window`, runs the event loop until it has painted once (all of its
 // children are painted in the same pass), prints the "shown" line and ends the
 // process with `status`; status 1 when no paint came within ten seconds.
@@ -71,6 +80,7 @@ inline void SaveMemoryMap() {
     } else {
         std::printf("shown %lld %d %d\n", shown, window.width(), window.height());
         SaveMemoryMap();
+        SaveGrab(window);
     }
     std::fflush(nullptr);
     std::_Exit(status);

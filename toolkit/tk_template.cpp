@@ -26,7 +26,9 @@ QJsonObject ReadJson(const QString& path) {
     return doc.object();
 }
 
-DialogTemplate Convert(const DialogData& d) {
+}  // namespace
+
+DialogTemplate TemplateFromData(const DialogData& d) {
     DialogTemplate t;
     t.id = d.id;
     t.caption = QString::fromUtf8(d.caption);
@@ -51,8 +53,6 @@ DialogTemplate Convert(const DialogData& d) {
     return t;
 }
 
-}  // namespace
-
 const DialogTemplate& Template(int id) {
     static QHash<int, std::shared_ptr<DialogTemplate>> cache;
     auto it = cache.find(id);
@@ -61,7 +61,7 @@ const DialogTemplate& Template(int id) {
         for (const DialogData& d : CompiledTemplates())
             if (d.id == id) data = &d;
         if (!data) qFatal("no dialog template %d", id);
-        it = cache.insert(id, std::make_shared<DialogTemplate>(Convert(*data)));
+        it = cache.insert(id, std::make_shared<DialogTemplate>(TemplateFromData(*data)));
     }
     return **it;
 }

@@ -85,7 +85,11 @@ struct DialogTemplate {
 
 // The template with `id`; aborts with a message when there is none, since a
 // dialog class naming a template that does not exist is a build fault.
+// Each template is filled from its table once (TemplateFromData) and kept.
 const DialogTemplate& Template(int id);
+
+// The toolkit's structures filled from a generated table.
+DialogTemplate TemplateFromData(const DialogData& data);
 
 // The kind's name as the templates write it ("edit", "combo", ...).
 QString KindName(ControlKind kind);
