@@ -251,17 +251,24 @@ tab_to() {
 # completer may be showing a list, which takes a Return for itself; a further
 # Return is sent only while the file dialog is still open. Titles match as
 # prefixes: the toolkit may add the application's name to a dialog's title.
+# On a loaded machine a keystroke of the typed path is now and then lost (the
+# dialog then shows a folder or a wrong name and stays open), so the path is
+# typed afresh once before the row fails; the row's own checks then show
+# whether the right file was used.
 file_dialog_enter() { # <title> <path>
-  local title=$1 path=$2 dlg _
+  local title=$1 path=$2 dlg _ attempt
   await_window dlg "^$title"
-  focus "$dlg"
-  keys ctrl+a
-  typ "$path"
-  sleep 0.3
-  for _ in 1 2 3; do
-    keys Return
-    gone "$dlg" "^$title" 2 && return 0
+  for attempt in 1 2; do
     focus "$dlg"
+    keys ctrl+a
+    typ "$path"
+    sleep 0.3
+    for _ in 1 2 3; do
+      keys Return
+      gone "$dlg" "^$title" 2 && return 0
+      focus "$dlg"
+    done
+    echo "    the dialog is still open after attempt $attempt" >>"$CASE_TRACE"
   done
   fail "the '$title' dialog did not take $path"
 }
