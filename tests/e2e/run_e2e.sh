@@ -234,6 +234,19 @@ typ() {
   xdotool type --delay 25 "$1"
 }
 
+# In the focused main window: types 90 into VSSP and presses Return, which
+# applies; the program must end with status 0 and <file> hold the new VSSP and
+# the frame height that follows it.
+enter_vssp_edit() { # <file>
+  tab_to $IDC_VSSP
+  keys ctrl+a
+  typ 90
+  keys Return
+  wait_exit "Return in VSSP"
+  expect_status 0
+  expect_values "$1" VSSP=90 FrameHeight=2475045
+}
+
 # From the focus at start-up to the page control with this id.
 tab_to() {
   local i
@@ -389,13 +402,7 @@ case_enter_applies() {
   start_app "$CASE_DIR" s.qiv
   await_window main '^Orvane$'
   focus "$main"
-  tab_to $IDC_VSSP
-  keys ctrl+a
-  typ 90
-  keys Return
-  wait_exit "Return in VSSP"
-  expect_status 0
-  expect_values "$CASE_DIR/s.qiv" VSSP=90 FrameHeight=2475045
+  enter_vssp_edit "$CASE_DIR/s.qiv"
 }
 
 # Escape with an edit in a timing box: status 255, nothing written.
@@ -439,13 +446,7 @@ case_default_file() {
   await_window w '^Orvane$'
   focus "$w"
   if [ "$beside" = yes ]; then
-    tab_to $IDC_VSSP
-    keys ctrl+a
-    typ 90
-    keys Return
-    wait_exit "Return in VSSP"
-    expect_status 0
-    expect_values "$CASE_DIR/bin/QIVGenerator.qiv" VSSP=90 FrameHeight=2475045
+    enter_vssp_edit "$CASE_DIR/bin/QIVGenerator.qiv"
   else
     keys Return
     wait_exit "Return on the warning"
