@@ -25,16 +25,26 @@
 namespace orvanecli {
 namespace {
 
-// The commands, in the order --help lists them: each one's usage lines
-// (after "orvane-cli ") and its paragraph of the help. The usage in every
-// usage error, the usage block of --help and the command list come from here.
-struct CommandHelp {
+int RunSynth(const QStringList& arguments, Streams& io);
+int RunShow(const QStringList& arguments, Streams& io);
+int RunCheck(const QStringList& arguments, Streams& io);
+int RunLint(const QStringList& arguments, Streams& io);
+int RunExport(const QStringList& arguments, Streams& io);
+int RunGenerate(const QStringList& arguments, Streams& io);
+
+// The commands, in the order --help lists them: each one's name, usage lines
+// (after "orvane-cli "), paragraph of the help and the function that runs it
+// with its own arguments (the program name first). The dispatch, the usage
+// in every usage error, the usage block of --help and the command list all
+// come from here.
+struct Command {
     std::string_view name;
     std::string_view usage;  // one or more lines, each ending in '\n'
     std::string_view help;   // the paragraph under "Commands:", starting at its name
+    int (*run)(const QStringList& arguments, Streams& io);
 };
 
-constexpr CommandHelp kCommands[] = {
+constexpr Command kCommands[] = {
     {"synth",
      "synth --width W --height H --fps F --vblank B [--format FMT] [--separate] [--json]\n"
      "synth --batch < CASES\n",
@@ -47,39 +57,46 @@ constexpr CommandHelp kCommands[] = {
      "             (separate is 0 or 1; blank lines and lines starting with # are\n"
      "             skipped) and print one line per case:\n"
      "               ok,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP\n"
-     "             or refused, or error,<reason> for a malformed line.\n"},
+     "             or refused, or error,<reason> for a malformed line.\n",
+     RunSynth},
     {"show", "show FILE [--json]\n",
      "  show       Print every field of a settings file under its section and key\n"
      "             names, then a [Readable] section with the lane count, pixel\n"
      "             format, external sync and byte order as the dialog shows them\n"
-     "             and the frame rate. With --json also the \"link\" object of lint.\n"},
-    {"check", "check FILE\n", "  check      Load a settings file; say why when it does not load.\n"},
+     "             and the frame rate. With --json also the \"link\" object of lint.\n",
+     RunShow},
+    {"check", "check FILE\n", "  check      Load a settings file; say why when it does not load.\n",
+     RunCheck},
     {"lint", "lint FILE [--json] [--strict]\n",
      "  lint       Check whether the timing describes a frame and whether each\n"
      "             line fits the CSI-2 link in one line time: print the link\n"
      "             figures (load, verdict, smallest listed data rate and fewest\n"
      "             lanes that fit, link frequency) and the findings, each with\n"
      "             its severity (error, warning, info) and code.\n"
-     "               orvane-cli lint QIVGenerator.qiv --json\n"},
+     "               orvane-cli lint QIVGenerator.qiv --json\n",
+     RunLint},
     {"export", "export FILE --dt [--json]\n",
      "  export     Print what a receiver needs to take this stream: with --dt the\n"
      "             device-tree endpoint (bus type CSI-2 D-PHY, data-lanes,\n"
      "             clock-noncontinuous, link-frequencies in Hz); with --json the\n"
      "             same facts and the V4L2 pixel rate (link frequency x 2 x lanes /\n"
      "             bits per pixel).\n"
-     "               orvane-cli export QIVGenerator.qiv --dt\n"},
+     "               orvane-cli export QIVGenerator.qiv --dt\n",
+     RunExport},
     {"generate", "generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n",
      "  generate   Apply a synthesised timing to an existing settings file, as the\n"
      "             Easy Timing Generator followed by Apply does: the ten values, the\n"
      "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
      "             PCLK 148.5 MHz; every other field is kept. The file is replaced\n"
-     "             atomically; a refusal writes nothing.\n"},
+     "             atomically; a refusal writes nothing.\n",
+     RunGenerate},
     {"draw", "draw FILE -o OUT.svg|OUT.png [--size WxH]\n",
      "  draw       Draw the timing picture of a settings file, as the dialog's\n"
      "             Timing tab shows it: the frame map, VS, HS and DE over the frame\n"
      "             and over the first active line, the link load and the findings.\n"
      "             The format follows the name of OUT (.svg or .png); the file is\n"
-     "             written whole or not at all.\n"},
+     "             written whole or not at all.\n",
+     RunDraw},
 };
 
 // The usage lines that follow the commands' own in the full usage.
@@ -122,8 +139,8 @@ constexpr std::string_view kHelpOptions =
     "  74  standard input or output could not be read or written, or draw could\n"
     "      not write its picture\n";
 
-const CommandHelp* FindCommand(std::string_view name) {
-    for (const CommandHelp& command : kCommands)
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : kCommands)
         if (command.name == name) return &command;
     return nullptr;
 }
@@ -453,13 +470,7 @@ int Run(const QStringList& arguments, Streams io) {
     const QString command = positional.front();
     QStringList commandArguments = positional.mid(1);
     commandArguments.prepend(arguments.isEmpty() ? QStringLiteral("orvane-cli") : arguments.front());
-    if (command == QLatin1String("synth")) return RunSynth(commandArguments, io);
-    if (command == QLatin1String("show")) return RunShow(commandArguments, io);
-    if (command == QLatin1String("check")) return RunCheck(commandArguments, io);
-    if (command == QLatin1String("lint")) return RunLint(commandArguments, io);
-    if (command == QLatin1String("export")) return RunExport(commandArguments, io);
-    if (command == QLatin1String("generate")) return RunGenerate(commandArguments, io);
-    if (command == QLatin1String("draw")) return RunDraw(commandArguments, io);
+    if (const Command* found = FindCommand(command.toStdString())) return found->run(commandArguments, io);
     if (command == QLatin1String("help")) return Help(io);
     return UsageError(io, "unknown command " + Quoted(command.toStdString()), "");
 }
@@ -484,11 +495,11 @@ int UsageError(Streams& io, std::string_view reason, std::string_view command) {
 std::string UsageText(std::string_view command) {
     std::string text;
     bool first = true;
-    if (const CommandHelp* help = FindCommand(command)) {
+    if (const Command* help = FindCommand(command)) {
         AppendUsage(text, help->usage, first);
         return text;
     }
-    for (const CommandHelp& each : kCommands) AppendUsage(text, each.usage, first);
+    for (const Command& each : kCommands) AppendUsage(text, each.usage, first);
     AppendUsage(text, kGeneralUsage, first);
     return text;
 }
@@ -496,7 +507,7 @@ std::string UsageText(std::string_view command) {
 std::string HelpText() {
     std::string text = UsageText({});
     text += kHelpIntro;
-    for (const CommandHelp& command : kCommands) text += command.help;
+    for (const Command& command : kCommands) text += command.help;
     text += kHelpOptions;
     return text;
 }

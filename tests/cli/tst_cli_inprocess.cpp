@@ -118,8 +118,8 @@ void TestCliInProcess::usageErrors() {
 }
 
 void TestCliInProcess::everyCommandInTheHelpRuns() {
-    // Each command the usage names answers --help with the whole help: a
-    // command listed but not dispatched would be an unknown command.
+    // The usage names exactly the tool's commands, each has its paragraph in
+    // the help, and each runs: asked for --help, it prints the whole help.
     const QString help = QString::fromStdString(HelpText());
     QCOMPARE(RunCli({"--help"}).out, help);
     QSet<QString> commands;
