@@ -86,13 +86,16 @@ fi
 # The first start copies the example to the user's settings folder and opens
 # the copy, whose Apply then works; the second start opens the copy as it is;
 # a file from the file manager goes straight through.
-prefix="$scratch/prefix"
+# The prefix holds a blank, as "/opt/My Tools" would: the menu entry quotes the
+# launcher's path, and the launcher runs from there.
+prefix="$scratch/my prefix"
 cmake --install "$build" --prefix "$prefix" >"$scratch/install-prefix.log" 2>&1 \
   || { echo "FAIL: install under $prefix"; cat "$scratch/install-prefix.log"; exit 1; }
 launcher="$prefix/libexec/orvane/orvane-launcher"
 example="$prefix/libexec/orvane/QIVGenerator.qiv"
-check "the menu entry under another prefix starts its launcher" \
-  grep -qxF "Exec=$launcher %f" "$prefix/share/applications/org.orvane.Orvane.desktop"
+check "the menu entry under a prefix with a blank starts its launcher, quoted" \
+  grep -qxF "Exec=\"$launcher\" %f" "$prefix/share/applications/org.orvane.Orvane.desktop"
+check "that menu entry validates" desktop-file-validate "$prefix/share/applications/org.orvane.Orvane.desktop"
 
 as_user=()
 user_id=$(id -u)
