@@ -23,13 +23,13 @@
 // bench_startup_orvane reported, so both programs paint the same area.
 #include "resource.h"
 #include "startup_probe.h"
+#include "tk_dlu.h"
 #include "tk_template.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,31 +51,13 @@ const tk::DialogData* FindTemplate(int id) {
     return nullptr;
 }
 
-// Dialog units: a quarter of the font's average letter width across, an
-// eighth of its height down, as the templates are laid out.
-struct Units {
-    int cx = 0;
-    int cy = 0;
-
-    explicit Units(const QFont& font) {
-        const QFontMetrics fm(font);
-        cx = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
-        cy = fm.height();
-    }
-    QRect Pixels(int x, int y, int w, int h) const {
-        const int left = x * cx / 4;
-        const int top = y * cy / 8;
-        return QRect(left, top, (x + w) * cx / 4 - left, (y + h) * cy / 8 - top);
-    }
-};
-
 // One standard widget per control of `tmpl`, on `parent`. Returns the tab
 // control, if the template has one.
-QTabWidget* AddControls(QWidget* parent, const tk::DialogData& tmpl, const Units& units) {
+QTabWidget* AddControls(QWidget* parent, const tk::DialogData& tmpl, tk::BaseUnits units) {
     QTabWidget* tabs = nullptr;
     for (const tk::ControlData& c : std::span(tmpl.controls, tmpl.controlCount)) {
         const QString text = QString::fromUtf8(c.text);
-        QRect rect = units.Pixels(c.rect[0], c.rect[1], c.rect[2], c.rect[3]);
+        QRect rect = tk::DluToPixels(QRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3]), units);
         QWidget* w = nullptr;
         switch (c.kind) {
         case tk::ControlKind::Edit: {
@@ -88,9 +70,7 @@ QTabWidget* AddControls(QWidget* parent, const tk::DialogData& tmpl, const Units
         case tk::ControlKind::Combo: {
             auto* combo = new QComboBox(parent);
             for (const char* item : std::span(c.items, c.itemCount)) combo->addItem(QString::fromUtf8(item));
-            // A template's list height includes its drop-down; closed, the
-            // list is one text line high.
-            rect.setHeight(qMin(rect.height(), units.Pixels(0, 0, 1, 14).height()));
+            rect.setHeight(tk::ClosedListHeight(rect.height(), units));
             w = combo;
             break;
         }
@@ -148,14 +128,12 @@ int main(int argc, char** argv) {
     if (!host || !settings || !timing) return 2;
 
     QDialog dialog;
-    // The template's point size is meant for a desktop whose font is 9 pt.
-    QFont font = QApplication::font();
-    font.setPointSizeF(host->pointSize * (font.pointSizeF() > 0 ? font.pointSizeF() : 9.0) / 9.0);
+    const QFont font = tk::TemplateFontOfSize(host->pointSize);
     dialog.setFont(font);
     dialog.setWindowTitle(QString::fromUtf8(host->caption));
-    const Units units(font);
+    const tk::BaseUnits units = tk::BaseUnitsOf(font);
     dialog.setFixedSize(width > 0 && height > 0 ? QSize(width, height)
-                                                : units.Pixels(0, 0, host->size[0], host->size[1]).size());
+                                                : tk::DluToPixels(QSize(host->size[0], host->size[1]), units));
 
     QTabWidget* tabs = AddControls(&dialog, *host, units);
     if (!tabs) {

@@ -46,14 +46,14 @@ constexpr SettingField Real(std::string_view section, std::string_view key,
     return SettingField{section, key, FieldType::Real, nullptr, member, 0, initial};
 }
 
-// The first values: a usable first start, 1920 x 1080 YUV 4:2:2 (two pixels
-// per PCLK, so 960 PCLK per line) with separate HS and DE at 148.5 MHz:
-// 148.5e6 / (45 + 4949954) = 30.000 fps; 800 Mbps on 4 lanes. These are the
-// values the timing synthesis gives for that mode.
 inline constexpr std::int32_t kInitialFormatIndex = 0;  // YUV4:2:2 8bit
 
 }  // namespace fields
 
+// The first values make a usable first start: 1920 x 1080 YUV 4:2:2 (two
+// pixels per PCLK, so 960 PCLK per line) with separate HS and DE at 148.5 MHz,
+// 148.5e6 / (45 + 4949954) = 30.000 fps, the values the timing synthesis gives
+// for that mode; 800 Mbps on 4 lanes.
 inline constexpr SettingField kSettingFields[] = {
     SettingField{"File", "Format", FieldType::Format, nullptr, nullptr, kSettingsFormatVersion, 0.0},
 

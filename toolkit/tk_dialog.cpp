@@ -320,9 +320,7 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
         auto* combo = new ComboBox(this);
         combo->addItems(ct.items);
         combo->setCurrentIndex(-1);
-        // The template's height includes the dropped-down list; the closed
-        // control is one text line high.
-        rect.setHeight(qMin(rect.height(), DluToPixels(QRect(0, 0, 1, 14), units).height()));
+        rect.setHeight(ClosedListHeight(rect.height(), units));
         w = combo;
         break;
     }

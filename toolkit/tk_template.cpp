@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPixmap>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,32 +103,6 @@ QIcon AppIcon() {
     return *icon;
 }
 
-BaseUnits BaseUnitsOf(const QFont& font) {
-    const QFontMetrics fm(font);
-    const int width = fm.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return BaseUnits{(width / 26 + 1) / 2, fm.height()};
-}
-
-QRect DluToPixels(const QRect& dlu, BaseUnits u) {
-    const int x = dlu.x() * u.cx / 4;
-    const int y = dlu.y() * u.cy / 8;
-    const int right = (dlu.x() + dlu.width()) * u.cx / 4;
-    const int bottom = (dlu.y() + dlu.height()) * u.cy / 8;
-    return QRect(x, y, right - x, bottom - y);
-}
-
-QSize DluToPixels(const QSize& dlu, BaseUnits u) {
-    return QSize(dlu.width() * u.cx / 4, dlu.height() * u.cy / 8);
-}
-
-QFont TemplateFont(const DialogTemplate& tmpl) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    // The general font's size follows the desktop (a large-font setting makes
-    // the whole dialog larger); the template's size is the base at 96 dpi.
-    const qreal desktop = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
-    font.setPointSizeF(tmpl.pointSize * desktop / 9.0);
-    return font;
-}
+QFont TemplateFont(const DialogTemplate& tmpl) { return TemplateFontOfSize(tmpl.pointSize); }
 
 }  // namespace tk

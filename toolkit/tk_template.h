@@ -6,6 +6,8 @@
 // which scale with the dialog font.
 #pragma once
 
+#include "tk_dlu.h"
+
 #include <QFont>
 #include <QIcon>
 #include <QList>
@@ -100,16 +102,6 @@ QString LoadString(int id);
 
 // The application icon from the resources, at every size they hold.
 QIcon AppIcon();
-
-// Base units of a font as dialog units are defined: the average width of the
-// letters A-Z a-z and the font's height, in pixels.
-struct BaseUnits {
-    int cx = 0;
-    int cy = 0;
-};
-BaseUnits BaseUnitsOf(const QFont& font);
-QRect DluToPixels(const QRect& dlu, BaseUnits units);
-QSize DluToPixels(const QSize& dlu, BaseUnits units);
 
 // The font a template asks for, mapped onto what this desktop has: the
 // Windows dialog faces become the desktop's general font at the same size.
