@@ -7,7 +7,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QSize>
 
 #include <cstring>
@@ -57,17 +56,10 @@ int RunDraw(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption output({"o", "output"}, "The picture to write: .svg or .png.", "OUT");
     const QCommandLineOption size("size", "The picture's size in pixels.", "WxH");
-    const QCommandLineOption help({"h", "help"}, "Print the help and exit.");
-    parser.addOptions({output, size, help});
-    if (!parser.parse(arguments)) return UsageError(parser.errorText().toStdString());
-    if (parser.isSet(help)) {
-        Out(io, HelpText());
-        return kExitOk;
-    }
-
-    const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) return UsageError("missing FILE");
-    if (positional.size() > 1) return UsageError("unexpected argument " + Quoted(positional.at(1).toStdString()));
+    parser.addOptions({output, size});
+    QString file;
+    int status = kExitOk;
+    if (!ParseFileCommand(io, parser, arguments, "draw", file, status)) return status;
     const QStringList outputs = parser.values(output);
     if (outputs.isEmpty()) return UsageError("missing -o OUT");
     if (outputs.size() > 1) return UsageError("-o given more than once");
@@ -86,10 +78,7 @@ int RunDraw(const QStringList& arguments, Streams& io) {
     }
 
     CQIVSettingHelper setting;
-    if (setting.LoadFrom(QFile::encodeName(positional.front()).constData(), nullptr, CQIVSettingHelper::kLoadAlone) != 0) {
-        Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
-        return kExitLoadFailed;
-    }
+    if (!Load(io, file, setting)) return kExitLoadFailed;
     QString error;
     if (!timingview::SavePicture(out, timingview::SceneOf(setting), pictureSize, timingview::DialogFont(), error)) {
         Err(io, "orvane-cli: " + error.toStdString() + "\n");

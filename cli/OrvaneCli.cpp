@@ -165,22 +165,26 @@ int Help(Streams& io) {
     return kExitOk;
 }
 
-QCommandLineOption HelpOption() { return QCommandLineOption({"h", "help"}, "Print the help and exit."); }
+}  // namespace
 
-// Parses a command's own arguments (the program name first). Reports a
-// usage error through `status` when the parse fails.
 bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
                   std::string_view command, int& status) {
+    const QCommandLineOption help({"h", "help"}, "Print the help and exit.");
+    parser.addOption(help);
     if (!parser.parse(arguments)) {
         status = UsageError(io, parser.errorText().toStdString(), command);
+        return false;
+    }
+    if (parser.isSet(help)) {
+        status = Help(io);
         return false;
     }
     return true;
 }
 
-// The single FILE argument of show, check and generate.
-bool SingleFile(Streams& io, const QCommandLineParser& parser, std::string_view command, QString& file,
-                int& status) {
+bool ParseFileCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
+                      std::string_view command, QString& file, int& status) {
+    if (!ParseCommand(io, parser, arguments, command, status)) return false;
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
         status = UsageError(io, "missing FILE", command);
@@ -193,6 +197,15 @@ bool SingleFile(Streams& io, const QCommandLineParser& parser, std::string_view 
     file = positional.front();
     return true;
 }
+
+bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting) {
+    const QByteArray path = QFile::encodeName(file);
+    if (setting.LoadFrom(path.constData(), nullptr, CQIVSettingHelper::kLoadAlone) == 0) return true;
+    Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+    return false;
+}
+
+namespace {
 
 // The synthesis options shared by synth and generate.
 struct SynthOptions {
@@ -265,14 +278,6 @@ TimingSynthesisResult Synthesize(const SynthInputs& in) {
                             in.nPixelFormatIndex);
 }
 
-// Loads `file` into `setting`; on failure prints the library's message.
-bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting) {
-    const QByteArray path = QFile::encodeName(file);
-    if (setting.LoadFrom(path.constData(), nullptr, CQIVSettingHelper::kLoadAlone) == 0) return true;
-    Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
-    return false;
-}
-
 int RunBatch(Streams& io) {
     // Cases stream through: each output line is written as its input line is
     // read, so a long sweep needs no more memory than one line.
@@ -307,12 +312,10 @@ int RunSynth(const QStringList& arguments, Streams& io) {
     const SynthOptions synth;
     const QCommandLineOption json("json", "Print one JSON object.");
     const QCommandLineOption batch("batch", "Read the cases from standard input.");
-    const QCommandLineOption help = HelpOption();
     synth.AddTo(parser);
-    parser.addOptions({json, batch, help});
+    parser.addOptions({json, batch});
     int status = kExitOk;
     if (!ParseCommand(io, parser, arguments, "synth", status)) return status;
-    if (parser.isSet(help)) return Help(io);
     if (!parser.positionalArguments().isEmpty())
         return UsageError(io, "unexpected argument " + Quoted(parser.positionalArguments().front().toStdString()),
                           "synth");
@@ -339,13 +342,10 @@ int RunSynth(const QStringList& arguments, Streams& io) {
 int RunShow(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption json("json", "Print one JSON object.");
-    const QCommandLineOption help = HelpOption();
-    parser.addOptions({json, help});
+    parser.addOption(json);
     int status = kExitOk;
-    if (!ParseCommand(io, parser, arguments, "show", status)) return status;
-    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(io, parser, "show", file, status)) return status;
+    if (!ParseFileCommand(io, parser, arguments, "show", file, status)) return status;
 
     CQIVSettingHelper setting;
     if (!Load(io, file, setting)) return kExitLoadFailed;
@@ -357,13 +357,10 @@ int RunLint(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption json("json", "Print one JSON object.");
     const QCommandLineOption strict("strict", "A warning fails too.");
-    const QCommandLineOption help = HelpOption();
-    parser.addOptions({json, strict, help});
+    parser.addOptions({json, strict});
     int status = kExitOk;
-    if (!ParseCommand(io, parser, arguments, "lint", status)) return status;
-    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(io, parser, "lint", file, status)) return status;
+    if (!ParseFileCommand(io, parser, arguments, "lint", file, status)) return status;
 
     CQIVSettingHelper setting;
     if (!Load(io, file, setting)) return kExitLoadFailed;
@@ -378,13 +375,10 @@ int RunExport(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const QCommandLineOption dt("dt", "Print the device-tree endpoint fragment.");
     const QCommandLineOption json("json", "Print one JSON object.");
-    const QCommandLineOption help = HelpOption();
-    parser.addOptions({dt, json, help});
+    parser.addOptions({dt, json});
     int status = kExitOk;
-    if (!ParseCommand(io, parser, arguments, "export", status)) return status;
-    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(io, parser, "export", file, status)) return status;
+    if (!ParseFileCommand(io, parser, arguments, "export", file, status)) return status;
     // The device-tree fragment is the one export so far: --dt names it, and
     // --json (alone or with --dt) prints its facts as JSON.
     if (!parser.isSet(dt) && !parser.isSet(json))
@@ -403,13 +397,9 @@ int RunExport(const QStringList& arguments, Streams& io) {
 
 int RunCheck(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
-    const QCommandLineOption help = HelpOption();
-    parser.addOption(help);
     int status = kExitOk;
-    if (!ParseCommand(io, parser, arguments, "check", status)) return status;
-    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(io, parser, "check", file, status)) return status;
+    if (!ParseFileCommand(io, parser, arguments, "check", file, status)) return status;
 
     CQIVSettingHelper setting;
     if (!Load(io, file, setting)) return kExitLoadFailed;
@@ -420,14 +410,10 @@ int RunCheck(const QStringList& arguments, Streams& io) {
 int RunGenerate(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const SynthOptions synth;
-    const QCommandLineOption help = HelpOption();
     synth.AddTo(parser);
-    parser.addOption(help);
     int status = kExitOk;
-    if (!ParseCommand(io, parser, arguments, "generate", status)) return status;
-    if (parser.isSet(help)) return Help(io);
     QString file;
-    if (!SingleFile(io, parser, "generate", file, status)) return status;
+    if (!ParseFileCommand(io, parser, arguments, "generate", file, status)) return status;
     SynthInputs inputs;
     std::string reason;
     if (!synth.Read(parser, inputs, reason)) return UsageError(io, reason, "generate");
@@ -454,12 +440,10 @@ int Run(const QStringList& arguments, Streams io) {
     // options included, belongs to that command's own parser.
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help = HelpOption();
     const QCommandLineOption version({"v", "version"}, "Print the version and exit.");
-    parser.addOptions({help, version});
+    parser.addOption(version);
     int status = kExitOk;
     if (!ParseCommand(io, parser, arguments, "", status)) return status;
-    if (parser.isSet(help)) return Help(io);
     if (parser.isSet(version)) {
         Out(io, "orvane-cli " ORVANE_VERSION "\n");
         return kExitOk;
