@@ -26,8 +26,6 @@ constexpr double kClkPrepareZeroNs = 300.0;
 constexpr double kClkPostNs = 60.0;
 constexpr double kClkTrailNs = 60.0;
 
-constexpr double kTightLoad = 0.9;
-constexpr double kMaxLoad = 1.0;
 
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
@@ -74,12 +72,6 @@ double LoadAt(const LoadInputs& in, double rateMbps, int lanes) {
     return busy / in.lineNs;
 }
 
-bool IsListed(double value, const std::vector<double>& list, int decimals) {
-    const std::string text = numtext::FormatFixed(value, decimals);
-    return std::any_of(list.begin(), list.end(),
-                       [&](double entry) { return numtext::FormatFixed(entry, decimals) == text; });
-}
-
 // Which of the seven counts that must be positive (and the three start
 // positions that must not be negative) are not.
 std::string NonPositiveValues(const TimingValues& t) {
@@ -104,6 +96,12 @@ std::string NonPositiveValues(const TimingValues& t) {
 }
 
 }  // namespace
+
+bool IsListedClock(double value, const std::vector<double>& list, int decimals) {
+    const std::string text = numtext::FormatFixed(value, decimals);
+    return std::any_of(list.begin(), list.end(),
+                       [&](double entry) { return numtext::FormatFixed(entry, decimals) == text; });
+}
 
 const char* VerdictName(Verdict verdict) {
     switch (verdict) {
@@ -134,6 +132,18 @@ LinkInputs LinkInputsOf(const sQIVSettingInfo2& info) {
     in.nActiveWidth = info.nActiveWidth;
     in.nActiveHeight = info.nActiveHeight;
     return in;
+}
+
+double LineBusyNs(std::int64_t pixelsPerLine, int formatIndex, int lanes, double rateMbps, bool continuousClock) {
+    const std::int64_t payload = CeilDiv(pixelsPerLine * BitsPerPixel(formatIndex), 8);
+    return LaneBurstNs(LaneBytes(payload, lanes), rateMbps) + LineOverheadNs(rateMbps, continuousClock);
+}
+
+LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks) {
+    LinkInputs in = LinkInputsOf(info);
+    in.pclkListMHz = clocks.pclkMHz;
+    in.dataRateListMbps = clocks.dataRateMbps;
+    return CheckLink(in);
 }
 
 double LineOverheadNs(double rateMbps, bool continuousClock) {
@@ -199,19 +209,19 @@ LinkReport CheckLink(const LinkInputs& in) {
     if (link.burstNs && link.overheadNs && link.lineNs) {
         link.utilisation = (*link.burstNs + *link.overheadNs) / *link.lineNs;
         const double load = *link.utilisation;
-        link.verdict = load <= kTightLoad ? Verdict::Ok : load <= kMaxLoad ? Verdict::Tight : Verdict::Over;
+        link.verdict = load <= kLoadOkLimit ? Verdict::Ok : load <= kLoadTightLimit ? Verdict::Tight : Verdict::Over;
     }
     if (link.payloadBytes && link.lineNs) {
         const LoadInputs load{*link.payloadBytes, *link.lineNs, in.bContinuousClock};
         if (link.lanes) {
             for (double rate : in.dataRateListMbps) {
-                if (!IsUsable(rate) || LoadAt(load, rate, *link.lanes) > kMaxLoad) continue;
+                if (!IsUsable(rate) || LoadAt(load, rate, *link.lanes) > kLoadTightLimit) continue;
                 if (!link.minListedRateMbps || rate < *link.minListedRateMbps) link.minListedRateMbps = rate;
             }
         }
         if (rateOk) {
             for (int lanes = 1; lanes <= 4; ++lanes) {
-                if (LoadAt(load, in.dDataRateMbps, lanes) <= kMaxLoad) {
+                if (LoadAt(load, in.dDataRateMbps, lanes) <= kLoadTightLimit) {
                     link.minLanes = lanes;
                     break;
                 }
@@ -267,10 +277,10 @@ LinkReport CheckLink(const LinkInputs& in) {
     if (!link.lanes)
         warnings.push_back({Severity::Warning, "lanes-unset",
                             "No lane count: lane index " + Int(in.nLaneIndex) + " names none of 1 to 4 lanes"});
-    if (pclkOk && !IsListed(in.dPclkMHz, in.pclkListMHz, 6))
+    if (pclkOk && !IsListedClock(in.dPclkMHz, in.pclkListMHz, kPclkDecimals))
         warnings.push_back({Severity::Warning, "clock-unlisted",
                             "PCLK " + Real(in.dPclkMHz) + " MHz is not one of the device's pixel clocks"});
-    if (rateOk && !IsListed(in.dDataRateMbps, in.dataRateListMbps, 3))
+    if (rateOk && !IsListedClock(in.dDataRateMbps, in.dataRateListMbps, kDataRateDecimals))
         warnings.push_back({Severity::Warning, "clock-unlisted",
                             "Data rate " + Real(in.dDataRateMbps) + " Mbps is not one of the device's data rates"});
 

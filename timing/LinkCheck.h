@@ -31,6 +31,17 @@
 
 namespace qiv {
 
+// The verdict's load limits: ok up to kLoadOkLimit, tight up to
+// kLoadTightLimit, over above.
+inline constexpr double kLoadOkLimit = 0.9;
+inline constexpr double kLoadTightLimit = 1.0;
+
+// The device's selectable clocks, as the settings library lists them.
+struct DeviceClocks {
+    std::vector<double> pclkMHz;
+    std::vector<double> dataRateMbps;
+};
+
 struct LinkInputs {
     TimingValues timing;
     double dPclkMHz = 0.0;
@@ -89,8 +100,21 @@ struct LinkReport {
 
 LinkReport CheckLink(const LinkInputs& in);
 
+// The check of a record against the device's clocks.
+LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks);
+
+// Whether `value` is one of `list`'s entries, compared as their texts with
+// `decimals` decimals (kPclkDecimals, kDataRateDecimals).
+bool IsListedClock(double value, const std::vector<double>& list, int decimals);
+
 // The D-PHY transition overhead of one line's burst, in ns, at `rateMbps`.
 double LineOverheadNs(double rateMbps, bool continuousClock);
+
+// How long the link is busy with one line of `pixelsPerLine` pixels of the
+// pixel format (list index) on `lanes` lanes at `rateMbps`: the burst plus
+// the transition overhead, in ns, as the check figures it. lanes 1..4,
+// rateMbps positive, pixelsPerLine not negative.
+double LineBusyNs(std::int64_t pixelsPerLine, int formatIndex, int lanes, double rateMbps, bool continuousClock);
 
 // The verdict in words, with the way out when the line does not fit: "OK",
 // "Tight: less than 10 % to spare", "Over: needs 1000 Mbps or 4 lanes";

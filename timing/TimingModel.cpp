@@ -42,10 +42,28 @@ void ApplyTiming(sQIVSettingInfo2& info, const TimingValues& timing) {
     UpdateFrameSize(info);
 }
 
-double DeviceFrameRate(const sQIVSettingInfo2& info) {
+void TakeTiming(sQIVSettingInfo2& info, const TimingTake& take) {
+    ApplyTiming(info, take.timing);
+    info.nActiveWidth = info.nDEPP;
+    info.nActiveHeight = info.nDEPR;
+    info.dPclkMHz = take.dPclkMHz;
+    if (take.pixelFormatIndex) {
+        const int index = *take.pixelFormatIndex;
+        info.nPixelFormat = PixelFormatCodeFromIndex(index);
+        info.nBusBits = BusBitsFromIndex(index);
+        info.nWordBits = WordBitsFromIndex(index);
+    }
+}
+
+double FrameRateOf(double pclkMHz, std::int64_t framePclk) {
     // Written so that a NaN clock gives 0 as well.
-    if (info.nFrameWidth <= 0 || info.nFrameHeight <= 0 || !(info.dPclkMHz > 0.0)) return 0.0;
-    return info.dPclkMHz * 1e6 / info.nFrameHeight;
+    if (framePclk <= 0 || !(pclkMHz > 0.0)) return 0.0;
+    return pclkMHz * 1e6 / static_cast<double>(framePclk);
+}
+
+double DeviceFrameRate(const sQIVSettingInfo2& info) {
+    if (info.nFrameWidth <= 0) return 0.0;
+    return FrameRateOf(info.dPclkMHz, info.nFrameHeight);
 }
 
 double FirstShownFrameRate(const sQIVSettingInfo2& info) {

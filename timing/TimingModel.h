@@ -10,8 +10,14 @@
 #include "QIVSettingInfo.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qiv {
+
+// The clock lists show a PCLK with 6 decimals and a data rate with 3; two
+// clocks are the same entry when these texts are equal.
+inline constexpr int kPclkDecimals = 6;
+inline constexpr int kDataRateDecimals = 3;
 
 // The ten values that describe the three signals VS, HS and DE.
 struct TimingValues {
@@ -31,6 +37,15 @@ struct TimingValues {
 
 TimingValues TimingOf(const sQIVSettingInfo2& info);
 
+// One line, HSIP + HSPP, and one frame, VSSP + VSPP, in PCLK, taken in 64 bits
+// (no wrapping): what a check or a picture judges the timing by.
+constexpr std::int64_t LineLength(const TimingValues& t) { return std::int64_t{t.nHSIP} + t.nHSPP; }
+constexpr std::int64_t FrameLength(const TimingValues& t) { return std::int64_t{t.nVSSP} + t.nVSPP; }
+
+// Frames per second of a frame of `framePclk` PCLK at `pclkMHz`; 0.0 when the
+// frame or the clock is not positive (a NaN clock too).
+double FrameRateOf(double pclkMHz, std::int64_t framePclk);
+
 // PCLK per line, HSIP + HSPP, and PCLK per frame, VSSP + VSPP, wrapping in
 // 32 bits as the record stores them.
 std::int32_t FrameWidth(std::int32_t nHSIP, std::int32_t nHSPP);
@@ -42,6 +57,22 @@ void UpdateFrameSize(sQIVSettingInfo2& info);
 // Writes the ten values into the record and recomputes the frame size: what
 // taking a synthesised timing means for the record. Nothing else changes.
 void ApplyTiming(sQIVSettingInfo2& info, const TimingValues& timing);
+
+// A whole timing handed to a record: by the easy timing generator, a
+// standard timing or the fit to the link.
+struct TimingTake {
+    TimingValues timing;
+    double dPclkMHz = 0.0;
+    // The pixel-format list index to store with its bus and word bits;
+    // absent: the record's pixel format stays as it is.
+    std::optional<int> pixelFormatIndex;
+};
+
+// What taking a whole timing does to a record: the ten values and the frame
+// sums (ApplyTiming), Width and Height from DEPP and DEPR, the PCLK, and the
+// pixel format code with its bus and word bits when one is given. Nothing
+// else changes.
+void TakeTiming(sQIVSettingInfo2& info, const TimingTake& take);
 
 // The device's frame rate of a record: dPclkMHz * 1e6 / nFrameHeight; 0.0 when
 // nFrameWidth, nFrameHeight or dPclkMHz is not positive (a NaN clock too).
