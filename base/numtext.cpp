@@ -146,6 +146,13 @@ std::string FormatInt(std::int32_t value) {
     return std::string(buf.data(), ptr);
 }
 
+std::string FormatInt64(std::int64_t value) {
+    std::array<char, 24> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    (void)ec;
+    return std::string(buf.data(), ptr);
+}
+
 std::string FormatFixed(double value, int decimals) {
     // Room for the largest double in fixed notation (309 digits) plus decimals.
     std::array<char, 400> buf{};
@@ -186,6 +193,27 @@ bool IsDecimalInteger(std::string_view s) {
     for (char c : s)
         if (!IsDigit(c)) return false;
     return true;
+}
+
+std::string Quoted(std::string_view text) {
+    std::size_t shown = text.size();
+    if (shown > kMaxQuotedBytes) {
+        // Back up over continuation bytes so that no character is split.
+        shown = kMaxQuotedBytes;
+        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+    }
+    // Appended into one reserved string: prepending to a temporary makes
+    // GCC 12 at -O3 report a false -Wrestrict overlap inside std::string.
+    std::string out;
+    out.reserve(shown + 5);
+    out += '"';
+    for (char c : text.substr(0, shown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+    }
+    if (shown < text.size()) out += "...";
+    out += '"';
+    return out;
 }
 
 }  // namespace numtext

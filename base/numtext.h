@@ -11,6 +11,7 @@
 // locale too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ std::optional<double> ParseFiniteDouble(std::string_view text);
 // "%d"
 std::string FormatInt(std::int32_t value);
 
+// "%lld": a 64-bit count (line and frame sums, link figures).
+std::string FormatInt64(std::int64_t value);
+
 // "%.<decimals>f": FormatFixed(148.5, 6) is "148.500000", FormatFixed(800, 3)
 // is "800.000".
 std::string FormatFixed(double value, int decimals);
@@ -56,5 +60,14 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // Digits with an optional sign, of any length: tells a number too large to
 // fit from text that is not a number at all.
 bool IsDecimalInteger(std::string_view text);
+
+// Longest piece of outside text that a message quotes back.
+inline constexpr std::size_t kMaxQuotedBytes = 40;
+
+// `text` in double quotes for a message: cut after kMaxQuotedBytes bytes (at
+// a UTF-8 character boundary) with "..." inside the quotes, and every control
+// byte shown as '?', so that no outside text can move a terminal's cursor or
+// break a line of the message.
+std::string Quoted(std::string_view text);
 
 }  // namespace numtext

@@ -31,13 +31,13 @@ TimingView* g_view = nullptr;
 timingview::TimingScene Example() {
     CQIVSettingHelper record;
     if (record.LoadFrom(ORVANE_EXAMPLE_SETTINGS, nullptr, CQIVSettingHelper::kLoadAlone) != 0) std::fprintf(stderr, "cannot load the example\n");
-    return timingview::SceneOf(record);
+    return timingview::SceneOf(record, CQIVSettingHelper::Clocks());
 }
 
 timingview::TimingScene Extreme() {
     CQIVSettingHelper record;
     testsupport::SetExtremeFrame(record);
-    return timingview::SceneOf(record);
+    return timingview::SceneOf(record, CQIVSettingHelper::Clocks());
 }
 
 void PaintAtDialogSize(benchmark::State& state, const timingview::TimingScene& scene) {

@@ -80,7 +80,7 @@ int RunDraw(const QStringList& arguments, Streams& io) {
     CQIVSettingHelper setting;
     if (!Load(io, file, setting)) return kExitLoadFailed;
     QString error;
-    if (!timingview::SavePicture(out, timingview::SceneOf(setting), pictureSize, timingview::DialogFont(), error)) {
+    if (!timingview::SavePicture(out, timingview::SceneOf(setting, CQIVSettingHelper::Clocks()), pictureSize, timingview::DialogFont(), error)) {
         Err(io, "orvane-cli: " + error.toStdString() + "\n");
         return kExitIoError;
     }

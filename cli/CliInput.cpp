@@ -8,8 +8,6 @@
 namespace orvanecli {
 namespace {
 
-constexpr std::size_t kMaxQuotedBytes = 40;
-
 using numtext::EqualsIgnoreCase;
 using numtext::TrimBlanks;
 
@@ -20,17 +18,6 @@ std::string Label(std::string_view name, std::string_view text) {
 }
 
 }  // namespace
-
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    const bool cut = text.size() > kMaxQuotedBytes;
-    for (char c : text.substr(0, kMaxQuotedBytes)) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += (byte < 0x20 || byte == 0x7F) ? '?' : c;
-    }
-    out += cut ? "...\"" : "\"";
-    return out;
-}
 
 std::optional<std::int32_t> ParseInt(std::string_view name, std::string_view text, std::string& reason) {
     if (const auto value = numtext::ParseInt32(text)) return value;

@@ -4,6 +4,8 @@
 // an exponent and must be finite. Nothing here depends on the locale.
 #pragma once
 
+#include "numtext.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,8 +41,7 @@ enum class BatchLine {
 };
 BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason);
 
-// `text` in quotes for a message: control characters shown as '?', long texts
-// cut short.
-std::string Quoted(std::string_view text);
+// Outside text quoted back in a message.
+using numtext::Quoted;
 
 }  // namespace orvanecli

@@ -19,11 +19,6 @@
 namespace orvanecli {
 namespace {
 
-// The generator selects 148.5 MHz in the parallel PCLK list: the clock the
-// synthesis assumes.
-constexpr double kGeneratorPclkMHz = synthesis::kPixelClockHz / 1e6;
-static_assert(kGeneratorPclkMHz == 148.5);
-
 // The synthesis values as the settings file holds them: the integer fields
 // of its [Timing] section (the ten values and the frame width and height) of
 // a record that took the timing, under their key names and in file order.
@@ -91,8 +86,7 @@ std::vector<Readable> ReadableValues(const sQIVSettingInfo2& record) {
 
 constexpr const char* kReadableSection = "Readable";
 
-// std::to_string does not follow the locale for integers.
-std::string Int64Text(std::int64_t value) { return std::to_string(value); }
+using numtext::FormatInt64;
 
 // A real as JSON holds only finite numbers; a figure beyond them has no value.
 void InsertReal(QJsonObject& object, const char* key, const std::optional<double>& value) {
@@ -118,22 +112,6 @@ QJsonObject LinkJson(const qiv::LinkFigures& link) {
 }
 
 }  // namespace
-
-void ApplyTimingToRecord(const TimingSynthesisResult& timing, int pixelFormatIndex,
-                         sQIVSettingInfo2& record) {
-    // The generator's store, in its order, and the frame size it recomputes.
-    qiv::ApplyTiming(record, timing);
-
-    // What the page's store takes up from the form: the Width and Height boxes
-    // follow DEPP and DEPR, the pixel format chosen in the generator and the
-    // parallel PCLK it selected.
-    record.nActiveWidth = record.nDEPP;
-    record.nActiveHeight = record.nDEPR;
-    record.nPixelFormat = qiv::PixelFormatCodeFromIndex(pixelFormatIndex);
-    record.nBusBits = qiv::BusBitsFromIndex(pixelFormatIndex);
-    record.nWordBits = qiv::WordBitsFromIndex(pixelFormatIndex);
-    record.dPclkMHz = kGeneratorPclkMHz;
-}
 
 std::string FormatTimingText(const TimingSynthesisResult& timing) {
     std::string text;
@@ -211,10 +189,7 @@ std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigu
 }
 
 qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record) {
-    qiv::LinkInputs inputs = qiv::LinkInputsOf(record);
-    inputs.pclkListMHz = CQIVSettingHelper::PclkFreqList();
-    inputs.dataRateListMbps = CQIVSettingHelper::TxClockFreqList();
-    return qiv::CheckLink(inputs);
+    return qiv::CheckRecord(record, CQIVSettingHelper::Clocks());
 }
 
 std::string FormatLintText(const std::string& file, const qiv::LinkReport& report) {
@@ -227,7 +202,7 @@ std::string FormatLintText(const std::string& file, const qiv::LinkReport& repor
         text += value;
         text += '\n';
     };
-    const auto integer = [](std::int64_t v) { return Int64Text(v); };
+    const auto integer = [](std::int64_t v) { return FormatInt64(v); };
     // Three decimals where they read well; the shortest form (with an
     // exponent) for times that only absurd clocks give.
     const auto ns = [](double v) {
@@ -247,7 +222,8 @@ std::string FormatLintText(const std::string& file, const qiv::LinkReport& repor
     line("Fewest lanes", link.minLanes ? integer(*link.minLanes) : "none");
     line("Link frequency", link.linkFrequencyHz ? integer(*link.linkFrequencyHz) + " Hz" : "-");
     if (report.findings.empty()) {
-        text += "No findings: the timing describes a frame and the line fits the link.\n";
+        text += qiv::kNoFindingsText;
+        text += '\n';
         return text;
     }
     text += "Findings:\n";
@@ -305,7 +281,7 @@ ReceiverEndpoint ReceiverEndpointOf(const sQIVSettingInfo2& record, const qiv::L
 }
 
 std::string FormatEndpointDt(const ReceiverEndpoint& e) {
-    std::string text = "/* " + Int64Text(e.width) + " x " + numtext::FormatInt(e.height) + " " +
+    std::string text = "/* " + FormatInt64(e.width) + " x " + numtext::FormatInt(e.height) + " " +
                        qiv::kPixelFormatNames[qiv::NormalisedFormatIndex(e.formatIndex)] + ", " +
                        numtext::FormatInt(e.lanes) + (e.lanes == 1 ? " lane" : " lanes") + " at " +
                        numtext::FormatShortest(e.dataRateMbps) + " Mbps */\n";
@@ -318,7 +294,7 @@ std::string FormatEndpointDt(const ReceiverEndpoint& e) {
     }
     text += ">;\n";
     if (!e.continuousClock) text += "\tclock-noncontinuous;\n";
-    text += "\tlink-frequencies = /bits/ 64 <" + Int64Text(e.linkFrequencyHz) + ">;\n";
+    text += "\tlink-frequencies = /bits/ 64 <" + FormatInt64(e.linkFrequencyHz) + ">;\n";
     text += "};\n";
     return text;
 }

@@ -10,15 +10,6 @@
 
 namespace orvanecli {
 
-// The easy timing generator followed by Apply: the ten values and the frame
-// size as the generator stores them, then what the page's store takes up from
-// the form the generator left behind (Width and Height following DEPP and
-// DEPR, the chosen pixel format with its bus and word widths, the 148.5 MHz
-// parallel PCLK). Every other field keeps its value. `timing` must be a
-// success.
-void ApplyTimingToRecord(const TimingSynthesisResult& timing, int pixelFormatIndex,
-                         sQIVSettingInfo2& record);
-
 // The ten values and the frame width and height, one "NAME = value" line each
 // under the settings file's key names, or one JSON object with the same keys.
 std::string FormatTimingText(const TimingSynthesisResult& timing);

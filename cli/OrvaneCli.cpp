@@ -425,7 +425,7 @@ int RunGenerate(const QStringList& arguments, Streams& io) {
         Err(io, kRefusal);
         return kExitRefused;
     }
-    ApplyTimingToRecord(timing, inputs.nPixelFormatIndex, setting);
+    qiv::TakeTiming(setting, GeneratorTake(timing, inputs.nPixelFormatIndex));
     if (setting.SaveTo(QFile::encodeName(file).constData()) != 0) {
         Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
         return kExitSaveFailed;

@@ -68,9 +68,6 @@ int EnumList(const std::vector<double>& list, int index, double* value) {
     return 0;
 }
 
-// Longest piece of a file's text quoted back in a message.
-constexpr std::size_t kMaxQuotedBytes = 40;
-
 // ---------------------------------------------------------------------------
 // Text helpers. The format's names are ASCII, so case is folded on ASCII only.
 
@@ -79,25 +76,7 @@ using numtext::IsDecimalInteger;
 
 std::string_view Trim(std::string_view s) { return numtext::TrimBlanks(s); }
 
-// `s` in quotes, cut at a character boundary when it is long. Appended into
-// one reserved string: prepending to a temporary ("\"" + std::string(...))
-// makes GCC 12 at -O3 report a false -Wrestrict overlap inside std::string.
-std::string Quote(std::string_view s) {
-    std::string_view shown = s;
-    if (s.size() > kMaxQuotedBytes) {
-        std::size_t cut = kMaxQuotedBytes;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-        shown = s.substr(0, cut);
-    }
-    const bool shortened = shown.size() < s.size();
-    std::string quoted;
-    quoted.reserve(shown.size() + 5);
-    quoted += '"';
-    quoted += shown;
-    if (shortened) quoted += "...";
-    quoted += '"';
-    return quoted;
-}
+using numtext::Quoted;
 
 // Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates,
 // nothing above U+10FFFF.
@@ -214,7 +193,7 @@ std::optional<std::string> ApplyValue(const Field& field, std::string_view value
                                       sQIVSettingInfo2& record) {
     // The message prefix is built only on the error paths: loads are mostly
     // successful and this is the parser's inner loop.
-    const auto label = [&] { return std::string(field.key) + " = " + Quote(value); };
+    const auto label = [&] { return std::string(field.key) + " = " + Quoted(value); };
     switch (field.type) {
     case FieldType::Format: {
         const auto version = numtext::ParseInt32(value);
@@ -432,6 +411,8 @@ std::vector<double> CQIVSettingHelper::PclkFreqList() { return State().pclkFreqM
 
 std::vector<double> CQIVSettingHelper::TxClockFreqList() { return State().txClockFreqMbps; }
 
+qiv::DeviceClocks CQIVSettingHelper::Clocks() { return {State().pclkFreqMHz, State().txClockFreqMbps}; }
+
 void CQIVSettingHelper::SetDeviceClocks(std::vector<double> pclkMHz, std::vector<double> dataRatesMbps) {
     State().pclkFreqMHz = std::move(pclkMHz);
     State().txClockFreqMbps = std::move(dataRatesMbps);
@@ -481,7 +462,7 @@ bool CQIVSettingHelper::ParseSettings(std::string_view text, std::string_view na
             const std::string_view inner =
                 line.back() == ']' ? Trim(line.substr(1, line.size() - 2)) : std::string_view{};
             if (inner.empty() || inner.find_first_of("[]") != std::string_view::npos)
-                return refuse("not a section, a comment or key = value: " + Quote(line));
+                return refuse("not a section, a comment or key = value: " + Quoted(line));
             section = FindSection(inner);
             if (section.empty()) return refuse("unknown section [" + std::string(inner) + "]");
             continue;
@@ -489,11 +470,11 @@ bool CQIVSettingHelper::ParseSettings(std::string_view text, std::string_view na
 
         const std::size_t eq = line.find('=');
         const std::string_view key = eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, eq));
-        if (key.empty()) return refuse("not a section, a comment or key = value: " + Quote(line));
-        if (section.empty()) return refuse("key " + Quote(key) + " before any section");
+        if (key.empty()) return refuse("not a section, a comment or key = value: " + Quoted(line));
+        if (section.empty()) return refuse("key " + Quoted(key) + " before any section");
         const Field* field = FindField(section, key);
         if (field == nullptr)
-            return refuse("unknown key " + Quote(key) + " in [" + std::string(section) + "]");
+            return refuse("unknown key " + Quoted(key) + " in [" + std::string(section) + "]");
         int& firstLine = seenOnLine[static_cast<std::size_t>(field - kFields)];
         if (firstLine != 0) {
             return refuse("key " + std::string(field->key) + " given twice (first on line " +

@@ -38,6 +38,7 @@
 // since it could not be read back.
 #pragma once
 
+#include "LinkCheck.h"
 #include "QIVSettingInfo.h"
 #include "SettingFields.h"
 
@@ -84,6 +85,8 @@ public:
     // The whole of each list, in the order the enumerations give it.
     static std::vector<double> PclkFreqList();
     static std::vector<double> TxClockFreqList();
+    // Both lists, as the timing model's checks take them.
+    static qiv::DeviceClocks Clocks();
     // Replaces the two clock lists with those of another device model (for
     // example in tests); ResetDeviceClocks restores the built-in lists.
     static void SetDeviceClocks(std::vector<double> pclkMHz, std::vector<double> dataRatesMbps);

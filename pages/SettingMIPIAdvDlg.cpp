@@ -3,6 +3,7 @@
 #include "LinkCheck.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
+#include "TimingPicture.h"
 #include "TimingModel.h"
 #include "TimingSynthesis.h"
 #include "numtext.h"
@@ -19,8 +20,8 @@ namespace {
 
 // List texts of the device's clocks: "%lf" for the parallel pixel clock,
 // "%.3f" for the MIPI data rate.
-QString PclkText(double mhz) { return QString::fromStdString(numtext::FormatFixed(mhz, 6)); }
-QString DataRateText(double mbps) { return QString::fromStdString(numtext::FormatFixed(mbps, 3)); }
+QString PclkText(double mhz) { return QString::fromStdString(numtext::FormatFixed(mhz, qiv::kPclkDecimals)); }
+QString DataRateText(double mbps) { return QString::fromStdString(numtext::FormatFixed(mbps, qiv::kDataRateDecimals)); }
 
 // The device lists hold at most this many entries.
 constexpr int kMaxDeviceListEntries = 99;
@@ -43,34 +44,13 @@ constexpr std::array<TimingBox, 10> kTimingBoxes{{
     {IDC_DEIP, &sQIVSettingInfo2::nDEIP},
 }};
 
-// The load bar's colours by verdict; grey when there is no load to judge.
-const QColor kLoadOkColor(0x2e, 0x9d, 0x48);
-const QColor kLoadTightColor(0xe8, 0xa3, 0x17);
-const QColor kLoadOverColor(0xd1, 0x2f, 0x2f);
-const QColor kNoLoadColor(0x9a, 0x9a, 0x9a);
-
-QColor LoadColor(const std::optional<qiv::Verdict>& verdict) {
-    if (!verdict) return kNoLoadColor;
-    switch (*verdict) {
-    case qiv::Verdict::Ok: return kLoadOkColor;
-    case qiv::Verdict::Tight: return kLoadTightColor;
-    case qiv::Verdict::Over: return kLoadOverColor;
-    }
-    return kNoLoadColor;
-}
-
 // "30.734 µs" for 30734.007 ns; a dash when the figure is absent.
 QString MicrosecondsText(const std::optional<double>& ns) {
     if (!ns) return QStringLiteral("-");
     return QString::fromStdString(numtext::FormatFixed(*ns / 1000.0, 3)) + QStringLiteral(" \u00b5s");
 }
 
-QString FindingLine(const qiv::Finding& finding) {
-    const char* severity = finding.severity == qiv::Severity::Error     ? "Error: "
-                           : finding.severity == qiv::Severity::Warning ? "Warning: "
-                                                                        : "Note: ";
-    return QLatin1String(severity) + QString::fromStdString(finding.message);
-}
+QString FindingText(const qiv::Finding& finding) { return QString::fromStdString(qiv::FindingLine(finding)); }
 
 // Shows `text` in one line of the label, cut with an ellipsis when it does not
 // fit; the label's accessible description always holds the whole text.
@@ -122,8 +102,7 @@ void SettingMIPIAdvDlg::OnOK() {
 // --- first fill and reload -------------------------------------------------
 
 void SettingMIPIAdvDlg::InitPage() {
-    m_pclkListMHz = CQIVSettingHelper::PclkFreqList();
-    m_dataRateListMbps = CQIVSettingHelper::TxClockFreqList();
+    m_clocks = CQIVSettingHelper::Clocks();
     tk::ComboBox* formats = Combo(IDC_PIXEL_FORMAT);
     formats->ResetContent();
     for (const char* name : qiv::kPixelFormatNames) formats->AddString(QString::fromLatin1(name));
@@ -323,15 +302,12 @@ void SettingMIPIAdvDlg::OnSelChangeParallelPclk() {
 void SettingMIPIAdvDlg::ShowLinkCheck() {
     sQIVSettingInfo2 form = *m_pSetting;
     ReadForm(form);
-    qiv::LinkInputs inputs = qiv::LinkInputsOf(form);
-    inputs.pclkListMHz = m_pclkListMHz;
-    inputs.dataRateListMbps = m_dataRateListMbps;
-    const qiv::LinkReport report = qiv::CheckLink(inputs);
+    const qiv::LinkReport report = qiv::CheckRecord(form, m_clocks);
     const qiv::LinkFigures& link = report.link;
 
     if (auto* bar = qobject_cast<tk::LevelBar*>(GetDlgItem(IDC_LINK_LOAD_BAR))) {
         bar->SetLevel(link.utilisation.value_or(0.0));
-        bar->SetColor(LoadColor(link.verdict));
+        bar->SetColor(timingview::palette::VerdictColour(link.verdict));
     }
     const auto label = [this](int id) { return qobject_cast<QLabel*>(GetDlgItem(id)); };
     SetPanelText(label(IDC_LINK_LOAD),
@@ -344,13 +320,12 @@ void SettingMIPIAdvDlg::ShowLinkCheck() {
     QString all;
     for (const qiv::Finding& finding : report.findings) {
         if (!all.isEmpty()) all += QLatin1Char('\n');
-        all += FindingLine(finding);
+        all += FindingText(finding);
     }
     QLabel* findings = label(IDC_LINK_FINDING);
-    SetPanelText(findings, first ? FindingLine(*first) : QStringLiteral("Timing consistent"));
+    SetPanelText(findings, first ? FindingText(*first) : QStringLiteral("Timing consistent"));
     if (findings) {
-        const QString tip = all.isEmpty() ? QStringLiteral("No findings: the timing describes a frame and the line fits the link")
-                                          : all;
+        const QString tip = all.isEmpty() ? QString::fromLatin1(qiv::kNoFindingsText) : all;
         if (findings->toolTip() != tip) findings->setToolTip(tip);
     }
 }
@@ -384,10 +359,12 @@ void SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator() {
         return;
     }
 
-    Combo(IDC_PARALLEL_PCLK)->SelectString(PclkText(synthesis::kPixelClockHz / 1000000.0));
-    qiv::ApplyTiming(*m_pSetting, result);
-    // Each box change stores the form while the page is live, so the record
-    // also takes up the pixel format, the clock and Width/Height from DEPP/DEPR.
+    // The record takes the timing, and the page shows what it took: the
+    // clock in the PCLK list, the ten values in their boxes. Each box change
+    // stores the form again while the page is live, which leaves the same
+    // record (Width/Height follow DEPP/DEPR, the format is the one picked).
+    qiv::TakeTiming(*m_pSetting, GeneratorTake(result, dlg.m_nPixelFormatIndex));
+    Combo(IDC_PARALLEL_PCLK)->SelectString(PclkText(m_pSetting->dPclkMHz));
     LoadVideoTiming();
     qiv::UpdateFrameSize(*m_pSetting);
 }

@@ -12,6 +12,8 @@
 // a copy of the record and never stores anything itself.
 #pragma once
 
+#include "LinkCheck.h"
+
 #include "resource.h"
 #include "TabDialog.h"
 
@@ -77,6 +79,5 @@ private:
     void ShowInitialOutputInfo();
 
     // The device's clock lists, as the page's lists were filled from them.
-    std::vector<double> m_pclkListMHz;
-    std::vector<double> m_dataRateListMbps;
+    qiv::DeviceClocks m_clocks;
 };

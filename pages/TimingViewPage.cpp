@@ -87,7 +87,7 @@ void TimingViewPage::InitPage() {
 int TimingViewPage::StoreToSetting() { return 1; }
 
 int TimingViewPage::LoadFromSetting() {
-    if (m_pView && m_pSetting) m_pView->SetScene(timingview::SceneOf(*m_pSetting));
+    if (m_pView && m_pSetting) m_pView->SetScene(timingview::SceneOf(*m_pSetting, CQIVSettingHelper::Clocks()));
     return 1;
 }
 

@@ -112,3 +112,7 @@ TimingSynthesisResult SynthesizeTiming(std::int32_t width, std::int32_t height, 
     result.nDEIP = deip;
     return result;
 }
+
+qiv::TimingTake GeneratorTake(const TimingSynthesisResult& timing, int pixelFormatIndex) {
+    return {timing, synthesis::kPixelClockHz / 1e6, pixelFormatIndex};
+}

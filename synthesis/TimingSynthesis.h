@@ -28,3 +28,9 @@ inline constexpr std::int32_t kHsipCap = 64;        // PCLK: HSIP with separate 
 TimingSynthesisResult SynthesizeTiming(std::int32_t width, std::int32_t height, double frameRate,
                                        std::int32_t vBlank, bool separateHsDe,
                                        std::int32_t pixelFormatIndex);
+
+// What the easy timing generator's OK hands to the record: the synthesised
+// timing at the clock the synthesis assumes (the generator selects it in the
+// parallel PCLK list), in the pixel format chosen in the generator.
+// `timing` must be a success.
+qiv::TimingTake GeneratorTake(const TimingSynthesisResult& timing, int pixelFormatIndex);

@@ -48,7 +48,7 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 bool IsUsable(double value) { return std::isfinite(value) && value > 0.0; }
 
-std::string Int(std::int64_t v) { return std::to_string(v); }
+std::string Int(std::int64_t v) { return numtext::FormatInt64(v); }
 std::string Real(double v) { return numtext::FormatShortest(v); }
 std::string Ns(double v) { return numtext::FormatFixed(v, 1); }
 
@@ -95,6 +95,14 @@ std::string NonPositiveValues(const TimingValues& t) {
     return list;
 }
 
+
+// "less than 10 % to spare": the room between the two load limits.
+std::string SpareText() {
+    return "less than " + Int(std::llround((kLoadTightLimit - kLoadOkLimit) * 100.0)) + " % to spare";
+}
+
+std::string LanesText(int lanes) { return Int(lanes) + (lanes == 1 ? " lane" : " lanes"); }
+
 }  // namespace
 
 bool IsListedClock(double value, const std::vector<double>& list, int decimals) {
@@ -110,6 +118,34 @@ const char* VerdictName(Verdict verdict) {
     case Verdict::Over: return "over";
     }
     return "over";
+}
+
+const char* VerdictWord(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Ok: return "OK";
+    case Verdict::Tight: return "Tight";
+    case Verdict::Over: return "Over";
+    }
+    return "Over";
+}
+
+const char* SeverityWord(Severity severity) {
+    switch (severity) {
+    case Severity::Error: return "Error";
+    case Severity::Warning: return "Warning";
+    case Severity::Info: return "Note";
+    }
+    return "Note";
+}
+
+std::string FindingLine(const Finding& finding) {
+    return std::string(SeverityWord(finding.severity)) + ": " + finding.message;
+}
+
+std::string LineNeedText(const LinkFigures& link, double rateMbps) {
+    if (!link.utilisation || !link.burstNs || !link.overheadNs || !link.lineNs || !link.lanes) return {};
+    return "the line needs " + Ns(*link.burstNs + *link.overheadNs) + " ns of " + Ns(*link.lineNs) + " ns (" +
+           LoadText(*link.utilisation) + ") at " + Real(rateMbps) + " Mbps on " + LanesText(*link.lanes);
 }
 
 const char* SeverityName(Severity severity) {
@@ -187,7 +223,7 @@ LinkReport CheckLink(const LinkInputs& in) {
 
     const bool pclkOk = IsUsable(in.dPclkMHz);
     const bool rateOk = IsUsable(in.dDataRateMbps);
-    const std::int64_t linePclk = std::int64_t{t.nHSIP} + t.nHSPP;
+    const std::int64_t linePclk = LineLength(t);
     if (pclkOk && linePclk > 0) {
         const double lineNs = static_cast<double>(linePclk) * 1000.0 / in.dPclkMHz;
         if (IsUsable(lineNs)) link.lineNs = lineNs;
@@ -242,7 +278,7 @@ LinkReport CheckLink(const LinkInputs& in) {
     if (!badClocks.empty())
         errors.push_back({Severity::Error, "clock-invalid", "No usable clock: " + badClocks + " (must be positive)"});
 
-    const std::int64_t frame = SatAdd(t.nVSSP, t.nVSPP);
+    const std::int64_t frame = FrameLength(t);
     const std::string frameText = "VSSP + VSPP = " + Int(t.nVSSP) + " + " + Int(t.nVSPP) + " = " + Int(frame) + " PCLK";
     const std::int64_t deEnd = SatAdd(t.nDESP, SatMul(t.nDEPR, std::int64_t{t.nDEPP} + t.nDEIP));
     if (deEnd > frame)
@@ -258,14 +294,11 @@ LinkReport CheckLink(const LinkInputs& in) {
                               " PCLK > " + frameText});
 
     if (nonPositive.empty() && badClocks.empty() && link.verdict && *link.verdict != Verdict::Ok) {
-        const std::string load = "the line needs " + Ns(*link.burstNs + *link.overheadNs) + " ns of " +
-                                 Ns(*link.lineNs) + " ns (" + LoadText(*link.utilisation) + ") at " +
-                                 Real(in.dDataRateMbps) + " Mbps on " + Int(*link.lanes) +
-                                 (*link.lanes == 1 ? " lane" : " lanes");
+        const std::string load = LineNeedText(link, in.dDataRateMbps);
         if (*link.verdict == Verdict::Over)
             errors.push_back({Severity::Error, "link-over", "Link over: " + load});
         else
-            warnings.push_back({Severity::Warning, "link-tight", "Link tight: " + load + ", less than 10 % to spare"});
+            warnings.push_back({Severity::Warning, "link-tight", "Link tight: " + load + ", " + SpareText()});
     }
 
     const std::int64_t deLinePclk = std::int64_t{t.nDEPP} + t.nDEIP;
@@ -305,15 +338,16 @@ std::string LoadText(double utilisation) {
 std::string VerdictText(const LinkFigures& link) {
     if (!link.verdict) return "No link figures";
     switch (*link.verdict) {
-    case Verdict::Ok: return "OK";
-    case Verdict::Tight: return "Tight: less than 10 % to spare";
+    case Verdict::Ok: return VerdictWord(Verdict::Ok);
+    case Verdict::Tight: return std::string(VerdictWord(Verdict::Tight)) + ": " + SpareText();
     case Verdict::Over: break;
     }
     std::string ways;
     if (link.minListedRateMbps) ways = Real(*link.minListedRateMbps) + " Mbps";
-    if (link.minLanes) ways += (ways.empty() ? "" : " or ") + Int(*link.minLanes) + (*link.minLanes == 1 ? " lane" : " lanes");
-    if (ways.empty()) return "Over: no listed rate or lane count fits";
-    return "Over: needs " + ways;
+    if (link.minLanes) ways += (ways.empty() ? "" : " or ") + LanesText(*link.minLanes);
+    const std::string over = VerdictWord(Verdict::Over);
+    if (ways.empty()) return over + ": no listed rate or lane count fits";
+    return over + ": needs " + ways;
 }
 
 }  // namespace qiv

@@ -116,6 +116,24 @@ double LineOverheadNs(double rateMbps, bool continuousClock);
 // rateMbps positive, pixelsPerLine not negative.
 double LineBusyNs(std::int64_t pixelsPerLine, int formatIndex, int lanes, double rateMbps, bool continuousClock);
 
+// --- the link's words, for the page, the picture and the command line -------
+
+// "OK", "Tight", "Over".
+const char* VerdictWord(Verdict verdict);
+
+// "Error", "Warning", "Note".
+const char* SeverityWord(Severity severity);
+
+// A finding as one line: "Error: Not a frame: HSPP 0 (...)".
+std::string FindingLine(const Finding& finding);
+
+// What is said when the check finds nothing.
+inline constexpr const char* kNoFindingsText = "No findings: the timing describes a frame and the line fits the link.";
+
+// How much of one line time the link takes: "the line needs 10002.5 ns of
+// 30734.0 ns (32.5 %) at 800 Mbps on 4 lanes"; empty when there is no load.
+std::string LineNeedText(const LinkFigures& link, double rateMbps);
+
 // The verdict in words, with the way out when the line does not fit: "OK",
 // "Tight: less than 10 % to spare", "Over: needs 1000 Mbps or 4 lanes";
 // "No link figures" when there is no load.

@@ -1,7 +1,6 @@
 #include "TimingPicture.h"
 
 #include "PulseTrain.h"
-#include "QIVSettingHelper.h"
 #include "numtext.h"
 
 #include <QBuffer>
@@ -31,6 +30,7 @@ constexpr double kBarFullLoad = 1.5;
 constexpr int kMaxRaster = 4096;
 
 QString Num(i64 v) { return QString::number(v); }
+QString Text(const std::string& s) { return QString::fromStdString(s); }
 QString Fixed(double v, int decimals) { return QString::fromStdString(numtext::FormatFixed(v, decimals)); }
 QString Shortest(double v) { return QString::fromStdString(numtext::FormatShortest(v)); }
 
@@ -52,8 +52,8 @@ Signals SignalsOf(const qiv::TimingValues& t) {
     s.vsLow = PulseTrain::Single(0, t.nVSSP);
     s.hs = PulseTrain::FromTiming(t.nHSSP, t.nHSPP, t.nHSIP, t.nHSPR);
     s.de = PulseTrain::FromTiming(t.nDESP, t.nDEPP, t.nDEIP, t.nDEPR);
-    s.frame = i64{t.nVSSP} + t.nVSPP;
-    s.line = i64{t.nHSIP} + t.nHSPP;
+    s.frame = qiv::FrameLength(t);
+    s.line = qiv::LineLength(t);
     return s;
 }
 
@@ -355,7 +355,7 @@ std::vector<Stretch> LineStretches(const char* name, const qiv::TimingValues& t,
 void LineWindow(const qiv::TimingValues& t, const Signals& s, i64& from, i64& span) {
     i64 a = 0;
     i64 b = 0;
-    const i64 hsPeriod = i64{t.nHSIP} + t.nHSPP;
+    const i64 hsPeriod = qiv::LineLength(t);
     if (!s.de.Empty()) {
         a = s.de.First();
         b = a + std::max<i64>(s.de.Count() > 1 ? s.de.Period() : i64{t.nDEPP} + std::max(t.nDEIP, 0), 1);
@@ -379,46 +379,17 @@ void LineWindow(const qiv::TimingValues& t, const Signals& s, i64& from, i64& sp
 
 // --- link load ------------------------------------------------------------------
 
-QColor VerdictColour(qiv::Verdict v) {
-    switch (v) {
-    case qiv::Verdict::Ok: return palette::kOk;
-    case qiv::Verdict::Tight: return palette::kTight;
-    case qiv::Verdict::Over: break;
-    }
-    return palette::kOver;
-}
-
-QString VerdictWord(qiv::Verdict v) {
-    switch (v) {
-    case qiv::Verdict::Ok: return QStringLiteral("OK");
-    case qiv::Verdict::Tight: return QStringLiteral("Tight");
-    case qiv::Verdict::Over: break;
-    }
-    return QStringLiteral("Over");
-}
-
+// "OK: the line needs ... ns of ... ns (...) at ... Mbps on ... lanes", or the
+// verdict text alone when there is no load.
 QString LinkLine(const TimingScene& scene) {
     const qiv::LinkFigures& link = scene.report.link;
-    const QString verdict = QString::fromStdString(qiv::VerdictText(link));
-    if (!link.utilisation) return verdict;
-    const int lanes = link.lanes.value_or(0);
-    return QStringLiteral("%1: the line needs %2 of %3 ns on %4 %5 at %6 Mbps")
-        .arg(verdict, Fixed(*link.burstNs + *link.overheadNs, 1), Fixed(*link.lineNs, 1), Num(lanes),
-             lanes == 1 ? QStringLiteral("lane") : QStringLiteral("lanes"), Shortest(scene.inputs.dDataRateMbps));
+    const QString verdict = Text(qiv::VerdictText(link));
+    const std::string need = qiv::LineNeedText(link, scene.inputs.dDataRateMbps);
+    if (need.empty()) return verdict;
+    return verdict + QStringLiteral(": ") + Text(need);
 }
 
-QString SeverityWord(qiv::Severity s) {
-    switch (s) {
-    case qiv::Severity::Error: return QStringLiteral("Error");
-    case qiv::Severity::Warning: return QStringLiteral("Warning");
-    case qiv::Severity::Info: break;
-    }
-    return QStringLiteral("Note");
-}
-
-QString FindingText(const qiv::Finding& f) {
-    return SeverityWord(f.severity) + QStringLiteral(": ") + QString::fromStdString(f.message);
-}
+QString FindingText(const qiv::Finding& f) { return Text(qiv::FindingLine(f)); }
 
 QString TitleText(const TimingScene& scene, const Signals& s) {
     QString text;
@@ -430,8 +401,7 @@ QString TitleText(const TimingScene& scene, const Signals& s) {
         text = QStringLiteral("Frame VSSP + VSPP = %1 PCLK, line HSIP + HSPP = %2 PCLK").arg(Num(s.frame), Num(s.line));
     const double pclk = scene.inputs.dPclkMHz;
     if (s.frame > 0 && Usable(pclk))
-        text += QStringLiteral(", %1 fps at %2 MHz").arg(Fixed(pclk * 1e6 / static_cast<double>(s.frame), 3),
-                                                         Shortest(pclk));
+        text += QStringLiteral(", %1 fps at %2 MHz").arg(Fixed(qiv::FrameRateOf(pclk, s.frame), 3), Shortest(pclk));
     return text;
 }
 
@@ -440,12 +410,22 @@ QString TitleText(const TimingScene& scene, const Signals& s) {
 QColor MapHsColour() { return Mix(palette::kHs, 0.55); }
 QColor MapVsColour() { return Mix(palette::kVs, 0.30); }
 
-TimingScene SceneOf(const sQIVSettingInfo2& record) {
+QColor palette::VerdictColour(const std::optional<qiv::Verdict>& verdict) {
+    if (!verdict) return kNoLoad;
+    switch (*verdict) {
+    case qiv::Verdict::Ok: return kOk;
+    case qiv::Verdict::Tight: return kTight;
+    case qiv::Verdict::Over: return kOver;
+    }
+    return kNoLoad;
+}
+
+TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clocks) {
     TimingScene scene;
     scene.inputs = qiv::LinkInputsOf(record);
-    scene.inputs.pclkListMHz = CQIVSettingHelper::PclkFreqList();
-    scene.inputs.dataRateListMbps = CQIVSettingHelper::TxClockFreqList();
-    scene.report = qiv::CheckLink(scene.inputs);
+    scene.inputs.pclkListMHz = clocks.pclkMHz;
+    scene.inputs.dataRateListMbps = clocks.dataRateMbps;
+    scene.report = qiv::CheckRecord(record, clocks);
     return scene;
 }
 
@@ -479,7 +459,7 @@ PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& sc
     std::vector<QStringList> findings;
     double findingsH = 0;
     if (scene.report.findings.empty()) {
-        findings.push_back({QStringLiteral("No findings: the values describe a frame and the line fits the link.")});
+        findings.push_back({QString::fromLatin1(qiv::kNoFindingsText)});
     } else {
         for (const qiv::Finding& f : scene.report.findings) findings.push_back(labels.Wrap(FindingText(f), box.width(), font));
     }
@@ -662,7 +642,7 @@ PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& sc
             const double load = *link.utilisation;
             const double shown = std::clamp(load / kBarFullLoad, 0.0, 1.0);
             const QRectF fill(bar.left(), bar.top(), std::round(bar.width() * shown), bar.height());
-            const QColor colour = VerdictColour(*link.verdict);
+            const QColor colour = palette::VerdictColour(link.verdict);
             painter.fillRect(fill, colour);
             if (*link.verdict != qiv::Verdict::Ok) {
                 // Hatched as well as coloured, so that it shows in grey print.
@@ -673,14 +653,15 @@ PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& sc
                     painter.drawLine(QPointF(hx, fill.bottom()), QPointF(hx + fill.height(), fill.top()));
                 painter.restore();
             }
-            barText = QString::fromStdString(qiv::LoadText(load)) + QStringLiteral("  ") + VerdictWord(*link.verdict);
+            barText = Text(qiv::LoadText(load)) + QStringLiteral("  ") + QLatin1String(qiv::VerdictWord(*link.verdict));
         }
         painter.setPen(QPen(palette::kText, 1.0));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(bar.adjusted(-0.5, -0.5, 0.5, 0.5));
-        for (double mark : {0.9, 1.0}) {
+        for (double mark : {qiv::kLoadOkLimit, qiv::kLoadTightLimit}) {
             const double mx = std::round(bar.left() + bar.width() * mark / kBarFullLoad) + 0.5;
-            painter.setPen(QPen(palette::kText, mark == 1.0 ? 2.0 : 1.0, mark == 1.0 ? Qt::SolidLine : Qt::DashLine));
+            const bool full = mark == qiv::kLoadTightLimit;
+            painter.setPen(QPen(palette::kText, full ? 2.0 : 1.0, full ? Qt::SolidLine : Qt::DashLine));
             painter.drawLine(QPointF(mx, bar.top() - 3), QPointF(mx, bar.bottom() + 3));
         }
         labels.Put(QPointF(bar.right() + gap, y + (rowH - lh) / 2), labels.Elided(barText, box.right() - bar.right() - gap));
@@ -727,7 +708,7 @@ QString Describe(const TimingScene& scene) {
     if (!s.de.Empty())
         parts << QStringLiteral("Active area DEPP x DEPR = %1 x %2 from PCLK %3.").arg(t.nDEPP).arg(t.nDEPR).arg(t.nDESP);
     if (scene.report.findings.empty()) {
-        parts << QStringLiteral("No findings.");
+        parts << QString::fromLatin1(qiv::kNoFindingsText);
     } else {
         parts << QStringLiteral("%1 %2:").arg(scene.report.findings.size()).arg(scene.report.findings.size() == 1 ? "finding" : "findings");
         for (const qiv::Finding& f : scene.report.findings) parts << FindingText(f) + QLatin1Char('.');

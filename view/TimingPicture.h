@@ -12,6 +12,8 @@
 #include "QIVSettingInfo.h"
 
 #include <QColor>
+
+#include <optional>
 #include <QFont>
 #include <QRectF>
 #include <QSize>
@@ -32,8 +34,8 @@ struct TimingScene {
     qiv::LinkReport report;
 };
 
-// The scene of a record, checked against CQIVSettingHelper's clock lists.
-TimingScene SceneOf(const sQIVSettingInfo2& record);
+// The scene of a record, checked against the device's clocks.
+TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clocks);
 
 // The palette: readable for colour-blind viewers and in grey print (the
 // signals differ in lightness too, and everything coloured is also written).
@@ -47,6 +49,11 @@ inline const QColor kText{0x20, 0x20, 0x20};
 inline const QColor kOk{0x00, 0x9E, 0x73};        // bluish green
 inline const QColor kTight{0xE6, 0x9F, 0x00};     // orange
 inline const QColor kOver{0xD5, 0x5E, 0x00};      // vermillion, hatched
+inline const QColor kNoLoad{0x9A, 0x9A, 0x9A};    // grey: no load to judge
+
+// The colour of a verdict, on the picture's bar and the settings page's bar
+// alike; grey without one.
+QColor VerdictColour(const std::optional<qiv::Verdict>& verdict);
 }  // namespace palette
 
 // The colour of the frame map's pixels for the HS band and the VS blank.

@@ -41,6 +41,9 @@ private slots:
     void parseFiniteDouble();
     void formatInt_data();
     void formatInt();
+    void formatInt64();
+    void quoted_data();
+    void quoted();
     void formatFixed_data();
     void formatFixed();
     void formatShortest_data();
@@ -196,6 +199,30 @@ void TestNumText::formatInt() {
     QFETCH(int, value);
     QFETCH(QByteArray, expected);
     QCOMPARE(QByteArray::fromStdString(numtext::FormatInt(value)), expected);
+}
+
+void TestNumText::formatInt64() {
+    QCOMPARE(numtext::FormatInt64(INT64_MAX), std::string("9223372036854775807"));
+    QCOMPARE(numtext::FormatInt64(INT64_MIN), std::string("-9223372036854775808"));
+    QCOMPARE(numtext::FormatInt64(-4294967294), std::string("-4294967294"));
+}
+
+void TestNumText::quoted_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("short") << QByteArray("abc") << QByteArray("\"abc\"");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("\"\"");
+    QTest::newRow("control bytes shown as ?") << QByteArray("a\tb\x1b[2Jc\x7f") << QByteArray("\"a?b?[2Jc?\"");
+    QTest::newRow("exactly 40 bytes") << QByteArray(40, 'x') << "\"" + QByteArray(40, 'x') + "\"";
+    QTest::newRow("41 bytes cut") << QByteArray(41, 'x') << "\"" + QByteArray(40, 'x') + "...\"";
+    // 39 ASCII bytes and a 2-byte character across the cut: the character goes whole.
+    QTest::newRow("cut at a character boundary") << QByteArray(39, 'x') + "\xc3\xa9yz" << "\"" + QByteArray(39, 'x') + "...\"";
+}
+
+void TestNumText::quoted() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(QByteArray::fromStdString(numtext::Quoted(text.toStdString())), expected);
 }
 
 void TestNumText::formatFixed_data() {

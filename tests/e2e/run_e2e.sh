@@ -130,9 +130,9 @@ IDC_HSPP=1206
 IDC_EASY_TIMING_GENERATOR=1072
 IDC_LANE_COUNT=1178
 
-# The CSI-2 Link panel's load bar: green for ok, red for over.
-LOAD_OK_COLOUR=2e9d48
-LOAD_OVER_COLOUR=d12f2f
+# The CSI-2 Link panel's load bar: bluish green for ok, vermillion for over.
+LOAD_OK_COLOUR=009e73
+LOAD_OVER_COLOUR=d55e00
 
 APP_BIN="" # the executable a row starts; the built one unless the row copies it
 APP_CMD=() # what runs it: env, or setpriv for another user

@@ -57,7 +57,8 @@ void TestLinkPanel::followsTheForm_data() {
     QTest::addColumn<QString>("finding");  // the start of the line
     QTest::addColumn<QColor>("color");
 
-    const QColor green(0x2e, 0x9d, 0x48), amber(0xe8, 0xa3, 0x17), red(0xd1, 0x2f, 0x2f);
+    // The picture's colour-blind-safe palette: bluish green, orange, vermillion.
+    const QColor green(0x00, 0x9e, 0x73), amber(0xe6, 0x9f, 0x00), red(0xd5, 0x5e, 0x00);
     const QString hspp = QString::number(IDC_HSPP), lanes = QString::number(IDC_LANE_COUNT);
     const QString format = QString::number(IDC_PIXEL_FORMAT), rate = QString::number(IDC_DATA_RATE);
     const QString clock = QString::number(IDC_CONTINUOUS_CLOCK), pclk = QString::number(IDC_PARALLEL_PCLK);

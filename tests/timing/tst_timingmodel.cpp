@@ -16,6 +16,8 @@ private slots:
     void frameRates_data();
     void frameRates();
     void applyTimingChangesOnlyTheTiming();
+    void takeTiming_data();
+    void takeTiming();
     void formats_data();
     void formats();
 };
@@ -113,6 +115,44 @@ void TestTimingModel::applyTimingChangesOnlyTheTiming() {
     untouched.nFrameWidth = 4564;
     untouched.nFrameHeight = 4949999;
     QCOMPARE(std::memcmp(&info, &untouched, sizeof info), 0);
+}
+
+void TestTimingModel::takeTiming_data() {
+    QTest::addColumn<int>("format");  // -1: none given, the record's stays
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("busBits");
+    QTest::addColumn<int>("wordBits");
+    QTest::newRow("format kept") << -1 << 0x5A5A5A5A << 0x5A5A5A5A << 0x5A5A5A5A;
+    QTest::newRow("RGB888") << 1 << 1 << 24 << 24;
+    QTest::newRow("Raw16: code 6") << 4 << 6 << 16 << 32;
+}
+
+void TestTimingModel::takeTiming() {
+    QFETCH(int, format);
+    sQIVSettingInfo2 info;
+    std::memset(&info, 0x5A, sizeof info);
+    const qiv::TimingValues t{11000, 2464000, 44, 44, 2156, 1125, 90392, 1920, 1080, 280};
+    qiv::TimingTake take{t, 148.5, std::nullopt};
+    if (format >= 0) take.pixelFormatIndex = format;
+    qiv::TakeTiming(info, take);
+
+    // What a whole timing sets: the values, the sums, the size, the clock and
+    // the format; every other byte as it was.
+    sQIVSettingInfo2 expected;
+    std::memset(&expected, 0x5A, sizeof expected);
+    qiv::ApplyTiming(expected, t);
+    expected.nActiveWidth = 1920;
+    expected.nActiveHeight = 1080;
+    expected.dPclkMHz = 148.5;
+    QTEST(int(info.nPixelFormat), "code");
+    QTEST(int(info.nBusBits), "busBits");
+    QTEST(int(info.nWordBits), "wordBits");
+    expected.nPixelFormat = info.nPixelFormat;
+    expected.nBusBits = info.nBusBits;
+    expected.nWordBits = info.nWordBits;
+    QCOMPARE(info.nFrameWidth, 2200);
+    QCOMPARE(info.nFrameHeight, 2475000);
+    QCOMPARE(std::memcmp(&info, &expected, sizeof info), 0);
 }
 
 void TestTimingModel::formats_data() {

@@ -28,10 +28,7 @@ void Generated(sQIVSettingInfo2& r, int width, int height, double fps, bool sepa
     SetExample(r);
     const TimingSynthesisResult t = SynthesizeTiming(width, height, fps, 45, separate, format);
     QVERIFY(t.bSuccess);
-    qiv::ApplyTiming(r, t);
-    r.nActiveWidth = t.nDEPP;
-    r.nActiveHeight = t.nDEPR;
-    r.nPixelFormat = qiv::PixelFormatCodeFromIndex(format);
+    qiv::TakeTiming(r, GeneratorTake(t, format));
 }
 
 // A small frame whose regions are many pixels wide: lines of 100 PCLK, HS
@@ -56,7 +53,7 @@ using Edit = std::function<void(sQIVSettingInfo2&)>;
 TimingScene SceneWith(const Edit& edit) {
     CQIVSettingHelper record;
     edit(record);
-    return SceneOf(record);
+    return SceneOf(record, CQIVSettingHelper::Clocks());
 }
 
 QImage Draw(const TimingScene& scene, QSize size, PictureLayout& layout) {
@@ -273,7 +270,8 @@ void TestTimingPicture::description_data() {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QStringList>("says");
     QTest::newRow("example") << Edit(SetExample)
-                             << QStringList{"Link load 32.5 %", "OK", "1084.6 lines of 4564 PCLK", "No findings."};
+                             << QStringList{"Link load 32.5 %", "OK", "1084.6 lines of 4564 PCLK",
+                                             "No findings: the timing describes a frame and the line fits the link."};
     QTest::newRow("over on 1 lane") << Edit([](sQIVSettingInfo2& r) {
         Generated(r, 1280, 720, 60, false, 0);
         r.nLaneIndex = 0;
