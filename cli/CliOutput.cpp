@@ -107,6 +107,8 @@ QJsonObject LinkJson(const qiv::LinkFigures& link) {
     if (link.verdict) o.insert(QLatin1String("verdict"), QString::fromLatin1(qiv::VerdictName(*link.verdict)));
     InsertReal(o, "min_listed_rate_mbps", link.minListedRateMbps);
     if (link.minLanes) o.insert(QLatin1String("min_lanes"), *link.minLanes);
+    InsertReal(o, "ok_rate_mbps", link.okRateMbps);
+    if (link.okLanes) o.insert(QLatin1String("ok_lanes"), *link.okLanes);
     if (link.linkFrequencyHz) o.insert(QLatin1String("link_frequency_hz"), qint64(*link.linkFrequencyHz));
     return o;
 }

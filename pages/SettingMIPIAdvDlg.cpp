@@ -78,6 +78,8 @@ void SettingMIPIAdvDlg::BindMessageMap() {
         OnSelChange(id, this, &SettingMIPIAdvDlg::ShowLinkCheck);
     OnClicked(IDC_CONTINUOUS_CLOCK, this, &SettingMIPIAdvDlg::ShowLinkCheck);
     OnClicked(IDC_EASY_TIMING_GENERATOR, this, &SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator);
+    OnClicked(IDC_LINK_USE_RATE, this, &SettingMIPIAdvDlg::OnBnClickedUseRate);
+    OnClicked(IDC_LINK_USE_LANES, this, &SettingMIPIAdvDlg::OnBnClickedUseLanes);
 }
 
 void SettingMIPIAdvDlg::DoDataExchange(tk::DataExchange& dx) {
@@ -89,6 +91,9 @@ void SettingMIPIAdvDlg::DoDataExchange(tk::DataExchange& dx) {
 
 bool SettingMIPIAdvDlg::OnInitDialog() {
     TabDialog::OnInitDialog();
+    // The link panel's way out shows only while it offers one.
+    GetDlgItem(IDC_LINK_USE_RATE)->hide();
+    GetDlgItem(IDC_LINK_USE_LANES)->hide();
     m_bPageReady = 0;
     m_bRecalcEnabled = 0;
     return true;
@@ -316,6 +321,8 @@ void SettingMIPIAdvDlg::ShowLinkCheck() {
     SetPanelText(label(IDC_LINK_LINE_TIME), MicrosecondsText(link.lineNs));
     SetPanelText(label(IDC_LINK_BURST_TIME), MicrosecondsText(link.burstNs));
 
+    ShowWayOut(link);
+
     const qiv::Finding* first = report.FirstProblem();
     QString all;
     for (const qiv::Finding& finding : report.findings) {
@@ -328,6 +335,45 @@ void SettingMIPIAdvDlg::ShowLinkCheck() {
         const QString tip = all.isEmpty() ? QString::fromLatin1(qiv::kNoFindingsText) : all;
         if (findings->toolTip() != tip) findings->setToolTip(tip);
     }
+}
+
+// The buttons that take the way out to ok, while the verdict is tight or over:
+// "Use 1200 Mbps" picks that entry of the data-rate list, "Use 2 lanes" that of
+// the lane-count list. A figure without a list entry offers no button.
+void SettingMIPIAdvDlg::ShowWayOut(const qiv::LinkFigures& link) {
+    const bool offer = link.verdict && *link.verdict != qiv::Verdict::Ok;
+    m_nWayOutRateIndex = -1;
+    m_nWayOutLaneIndex = -1;
+    if (offer && link.okRateMbps) m_nWayOutRateIndex = Combo(IDC_DATA_RATE)->findText(DataRateText(*link.okRateMbps), Qt::MatchExactly);
+    if (offer && link.okLanes) m_nWayOutLaneIndex = Combo(IDC_LANE_COUNT)->findText(QString::number(*link.okLanes), Qt::MatchExactly);
+
+    const auto show = [this](int id, int index, const QString& text) {
+        QWidget* button = GetDlgItem(id);
+        if (index >= 0) SetDlgItemText(id, text);
+        if (button->isHidden() == (index < 0)) return;
+        // A button about to hide hands the keyboard to the list it picks in.
+        if (index < 0 && button->hasFocus())
+            GetDlgItem(id == IDC_LINK_USE_RATE ? IDC_DATA_RATE : IDC_LANE_COUNT)->setFocus(Qt::OtherFocusReason);
+        button->setVisible(index >= 0);
+    };
+    show(IDC_LINK_USE_RATE, m_nWayOutRateIndex,
+         link.okRateMbps ? QStringLiteral("Use %1 Mbps").arg(QString::fromStdString(numtext::FormatShortest(*link.okRateMbps)))
+                         : QString());
+    show(IDC_LINK_USE_LANES, m_nWayOutLaneIndex,
+         link.okLanes ? QStringLiteral("Use %1 %2").arg(*link.okLanes).arg(*link.okLanes == 1 ? "lane" : "lanes")
+                      : QString());
+}
+
+void SettingMIPIAdvDlg::OnBnClickedUseRate() {
+    if (m_nWayOutRateIndex < 0) return;
+    Combo(IDC_DATA_RATE)->SetCurSel(m_nWayOutRateIndex);
+    ShowLinkCheck();
+}
+
+void SettingMIPIAdvDlg::OnBnClickedUseLanes() {
+    if (m_nWayOutLaneIndex < 0) return;
+    Combo(IDC_LANE_COUNT)->SetCurSel(m_nWayOutLaneIndex);
+    ShowLinkCheck();
 }
 
 // --- easy timing generator -------------------------------------------------

@@ -56,6 +56,11 @@ public:
     // Checks the link for the values the form holds and shows the result in
     // the "CSI-2 Link" panel. Changes nothing but the panel.
     void ShowLinkCheck();
+    // The link panel's way out: pick the data rate or lane count it offers,
+    // as the operator's own pick in that list would.
+    void ShowWayOut(const qiv::LinkFigures& link);
+    void OnBnClickedUseRate();
+    void OnBnClickedUseLanes();
 
     tk::ComboBox* m_cmbSyncMode = nullptr;
     tk::ComboBox* m_cmbSyncPolarity = nullptr;
@@ -80,4 +85,8 @@ private:
 
     // The device's clock lists, as the page's lists were filled from them.
     qiv::DeviceClocks m_clocks;
+    // What the way-out buttons pick: a data-rate list entry, a lane-count
+    // list entry; -1 when the button is hidden.
+    int m_nWayOutRateIndex = -1;
+    int m_nWayOutLaneIndex = -1;
 };

@@ -51,6 +51,8 @@ inline constexpr int IDC_LINK_VERDICT = 1403;
 inline constexpr int IDC_LINK_LINE_TIME = 1404;
 inline constexpr int IDC_LINK_BURST_TIME = 1405;
 inline constexpr int IDC_LINK_FINDING = 1406;
+inline constexpr int IDC_LINK_USE_RATE = 1407;
+inline constexpr int IDC_LINK_USE_LANES = 1408;
 
 // Easy timing generator (its pixel-format list shares the page's id)
 inline constexpr int IDC_SEPARATE_HS_DE = 1000;

@@ -249,19 +249,33 @@ LinkReport CheckLink(const LinkInputs& in) {
     }
     if (link.payloadBytes && link.lineNs) {
         const LoadInputs load{*link.payloadBytes, *link.lineNs, in.bContinuousClock};
-        if (link.lanes) {
+        // The smallest listed rate with the chosen lanes, and the fewest lanes
+        // at the chosen rate, whose load stays within `limit`.
+        const auto smallestRate = [&](double limit) {
+            std::optional<double> best;
             for (double rate : in.dataRateListMbps) {
-                if (!IsUsable(rate) || LoadAt(load, rate, *link.lanes) > kLoadTightLimit) continue;
-                if (!link.minListedRateMbps || rate < *link.minListedRateMbps) link.minListedRateMbps = rate;
+                if (!IsUsable(rate) || LoadAt(load, rate, *link.lanes) > limit) continue;
+                if (!best || rate < *best) best = rate;
             }
+            return best;
+        };
+        const auto fewestLanes = [&](double limit) -> std::optional<int> {
+            for (int lanes = 1; lanes <= 4; ++lanes)
+                if (LoadAt(load, in.dDataRateMbps, lanes) <= limit) return lanes;
+            return std::nullopt;
+        };
+        if (link.lanes) {
+            link.minListedRateMbps = smallestRate(kLoadTightLimit);
+            link.okRateMbps = smallestRate(kLoadOkLimit);
+            // Never the entry already chosen (compared as the list shows it).
+            if (link.okRateMbps && rateOk &&
+                IsListedClock(in.dDataRateMbps, {*link.okRateMbps}, kDataRateDecimals))
+                link.okRateMbps.reset();
         }
         if (rateOk) {
-            for (int lanes = 1; lanes <= 4; ++lanes) {
-                if (LoadAt(load, in.dDataRateMbps, lanes) <= kLoadTightLimit) {
-                    link.minLanes = lanes;
-                    break;
-                }
-            }
+            link.minLanes = fewestLanes(kLoadTightLimit);
+            link.okLanes = fewestLanes(kLoadOkLimit);
+            if (link.okLanes && link.lanes && *link.okLanes == *link.lanes) link.okLanes.reset();
         }
     }
 

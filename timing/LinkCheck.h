@@ -19,6 +19,7 @@
 //                     < over
 //   smallest rate     the smallest listed data rate whose load <= 1.0
 //   fewest lanes      the fewest lanes 1..4 whose load <= 1.0 at the rate
+//   way out to ok     the same two with load <= 0.9, when not the current one
 //   link frequency    rate x 10^6 / 2 Hz (D-PHY carries two bits per clock)
 #pragma once
 
@@ -79,6 +80,11 @@ struct LinkFigures {
     std::optional<Verdict> verdict;
     std::optional<double> minListedRateMbps;
     std::optional<int> minLanes;
+    // The way out to ok: the smallest listed rate (with these lanes) and the
+    // fewest lanes (at this rate) whose load is at most kLoadOkLimit; absent
+    // when none is, or when it is the current rate or lane count.
+    std::optional<double> okRateMbps;
+    std::optional<int> okLanes;
     std::optional<std::int64_t> linkFrequencyHz;
 };
 

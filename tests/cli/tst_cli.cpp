@@ -641,7 +641,7 @@ void TestCli::lintExample() {
     QCOMPARE(doc["file"].toString(), QStringLiteral(ORVANE_EXAMPLE_SETTINGS));
     QCOMPARE(doc["findings"].toArray(), QJsonArray());
     const QJsonObject link = doc["link"].toObject();
-    QCOMPARE(link.keys().size(), 12);
+    QCOMPARE(link.keys().size(), 14);
     QCOMPARE(link["pixels_per_line"].toInteger(), 1920);
     QCOMPARE(link["bits_per_pixel"].toInteger(), 16);
     QCOMPARE(link["payload_bytes"].toInteger(), 3840);
@@ -653,6 +653,8 @@ void TestCli::lintExample() {
     QCOMPARE(link["verdict"].toString(), QStringLiteral("ok"));
     QCOMPARE(link["min_listed_rate_mbps"].toDouble(), 400.0);
     QCOMPARE(link["min_lanes"].toInteger(), 2);
+    QCOMPARE(link["ok_rate_mbps"].toDouble(), 400.0);
+    QCOMPARE(link["ok_lanes"].toInteger(), 2);
     QCOMPARE(link["link_frequency_hz"].toInteger(), 400000000);
 }
 
@@ -672,22 +674,25 @@ void TestCli::lint_data() {
     QTest::newRow("example --strict") << Changes{} << QStringList{"--strict"} << 0 << none << none;
     QTest::newRow("1 lane: over is an error") << Changes{{"LaneIndex", "0"}} << none << 1 << QStringList{"link-over"}
                                               << none;
-    QTest::newRow("tight is a warning") << tight << none << 0 << QStringList{"link-tight"} << none;
+    // Tight at 4 lanes: only a higher rate is a way out to ok.
+    QTest::newRow("tight is a warning") << tight << none << 0 << QStringList{"link-tight"} << QStringList{"ok_lanes"};
     QTest::newRow("tight --strict fails") << tight << QStringList{"--strict"} << 1 << QStringList{"link-tight"}
-                                          << none;
+                                          << QStringList{"ok_lanes"};
     QTest::newRow("an info does not fail --strict")
         << Changes{{"Width", "1000"}} << QStringList{"--strict"} << 0 << QStringList{"size-mismatch"} << none;
     QTest::newRow("lane index 7: no lane figures, a warning")
-        << Changes{{"LaneIndex", "7"}} << none << 0 << QStringList{"lanes-unset"} << laneFigures;
+        << Changes{{"LaneIndex", "7"}} << none << 0 << QStringList{"lanes-unset"}
+        << laneFigures + QStringList{"ok_rate_mbps"};
     QTest::newRow("data rate 0: no rate figures")
         << Changes{{"DataRateMbps", "0"}} << none << 1 << QStringList{"clock-invalid"}
-        << QStringList{"burst_ns", "overhead_ns", "utilisation", "verdict", "min_lanes", "link_frequency_hz"};
+        << QStringList{"burst_ns", "overhead_ns", "utilisation", "verdict", "min_lanes", "ok_lanes", "link_frequency_hz"};
     QTest::newRow("unlisted PCLK and rate")
         << Changes{{"PclkMHz", "150"}, {"DataRateMbps", "900"}} << none << 0
         << QStringList{"clock-unlisted", "clock-unlisted"} << none;
     QTest::newRow("HSPP 0 and VSSP -1: not a frame; a 64 PCLK line that nothing fits")
         << Changes{{"HSPP", "0"}, {"VSSP", "-1"}} << none << 1
-        << QStringList{"nonpositive", "line-mismatch"} << QStringList{"min_listed_rate_mbps", "min_lanes"};
+        << QStringList{"nonpositive", "line-mismatch"}
+        << QStringList{"min_listed_rate_mbps", "min_lanes", "ok_rate_mbps", "ok_lanes"};
 }
 
 // Exit status, finding codes and which link keys are present in --json.
@@ -712,7 +717,7 @@ void TestCli::lint() {
     QCOMPARE(found, codes);
     const QStringList all{"pixels_per_line", "bits_per_pixel", "payload_bytes", "lane_bytes", "burst_ns",
                           "overhead_ns", "line_ns", "utilisation", "verdict", "min_listed_rate_mbps",
-                          "min_lanes", "link_frequency_hz"};
+                          "min_lanes", "ok_rate_mbps", "ok_lanes", "link_frequency_hz"};
     QStringList present = all;
     for (const QString& key : absent) present.removeAll(key);
     QStringList keys = doc["link"].toObject().keys();

@@ -2,7 +2,10 @@
 // types into the timing boxes and picks in the lists that change the link,
 // and that following the form never stores anything into the record.
 #include "PageTestSupport.h"
+#include "TimingSynthesis.h"
 #include "tk_controls.h"
+
+#include <QPushButton>
 
 #include <QLabel>
 #include <QtTest>
@@ -45,6 +48,8 @@ private slots:
     void followsTheForm();
     void noLaneCount();
     void findingsInTheTooltip();
+    void wayOut_data();
+    void wayOut();
 };
 
 void TestLinkPanel::followsTheForm_data() {
@@ -162,6 +167,82 @@ void TestLinkPanel::findingsInTheTooltip() {
     Type(p.page, IDC_HSPP, QStringLiteral("4500"));
     QCOMPARE(label->text(), QStringLiteral("Timing consistent"));
     QVERIFY(!label->toolTip().contains(QLatin1String("Warning")));
+}
+
+using Setup = void (*)(sQIVSettingInfo2&);
+Q_DECLARE_METATYPE(Setup)
+
+namespace {
+
+void OneLane(sQIVSettingInfo2& r) {
+    SetExample(r);
+    r.nLaneIndex = 0;
+}
+
+// 1920 x 1080 at 60 fps in RGB888 from the generator: tight at 4 lanes and 800 Mbps.
+void Tight1080p60(sQIVSettingInfo2& r) {
+    SetExample(r);
+    const TimingSynthesisResult t = SynthesizeTiming(1920, 1080, 60.0, 45, true, 1);
+    QVERIFY(t.bSuccess);
+    qiv::TakeTiming(r, GeneratorTake(t, 1));
+}
+
+// The button's text while shown, "" when hidden.
+QString Offered(const tk::Dialog& page, int id) {
+    auto* button = qobject_cast<QPushButton*>(page.GetDlgItem(id));
+    return button && !button->isHidden() ? button->text() : QString();
+}
+
+}  // namespace
+
+// Tight or over, the panel offers the way out to ok; a click picks that entry
+// as the operator would, the verdict turns OK, the buttons go and the record
+// waits for the next store.
+void TestLinkPanel::wayOut_data() {
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("rate");   // the rate button's text; "" none
+    QTest::addColumn<QString>("lanes");  // the lanes button's text
+    QTest::addColumn<QString>("rateLoad");  // the load after a click on each
+    QTest::addColumn<QString>("lanesLoad");
+    QTest::newRow("bundled example: ok, nothing offered") << Setup(SetExample) << "" << "" << "" << "";
+    QTest::newRow("1 lane: over") << Setup(OneLane) << "Use 1200 Mbps" << "Use 2 lanes" << "84.6 %" << "63.8 %";
+    QTest::newRow("tight at 4 lanes: only a rate") << Setup(Tight1080p60) << "Use 1000 Mbps" << "" << "77.6 %" << "";
+}
+
+void TestLinkPanel::wayOut() {
+    QFETCH(Setup, setup);
+    QFETCH(QString, rate);
+    QFETCH(QString, lanes);
+    struct Way {
+        int button;
+        int list;
+        QString text;
+        QString load;
+    };
+    QFETCH(QString, rateLoad);
+    QFETCH(QString, lanesLoad);
+    const Way ways[] = {{IDC_LINK_USE_RATE, IDC_DATA_RATE, rate, rateLoad},
+                        {IDC_LINK_USE_LANES, IDC_LANE_COUNT, lanes, lanesLoad}};
+    for (const Way& way : ways) {
+        StandalonePage p(setup);
+        QCOMPARE(Offered(p.page, IDC_LINK_USE_RATE), rate);
+        QCOMPARE(Offered(p.page, IDC_LINK_USE_LANES), lanes);
+        if (way.text.isEmpty()) continue;
+        const QByteArray before = Bytes(p.record());
+        auto* button = qobject_cast<QPushButton*>(p.page.GetDlgItem(way.button));
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        // "Use 1200 Mbps" picks "1200.000"; "Use 2 lanes" picks "2".
+        QVERIFY2(way.text.contains(QLatin1Char(' ') + Selected(p.page, way.list).section(QLatin1Char('.'), 0, 0) +
+                                   QLatin1Char(' ')),
+                 qPrintable(Selected(p.page, way.list)));
+        QCOMPARE(Shown(p.page, IDC_LINK_VERDICT), QStringLiteral("OK"));
+        QCOMPARE(Shown(p.page, IDC_LINK_LOAD), way.load);
+        QCOMPARE(Offered(p.page, IDC_LINK_USE_RATE), QString());
+        QCOMPARE(Offered(p.page, IDC_LINK_USE_LANES), QString());
+        QCOMPARE(Bytes(p.record()), before);
+    }
 }
 
 QTEST_MAIN(TestLinkPanel)

@@ -99,24 +99,26 @@ void TestLinkCheck::workedExamples_data() {
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<double>("minRate");  // 0: none
     QTest::addColumn<int>("minLanes");    // 0: none
+    QTest::addColumn<double>("okRate");   // the way out to ok; 0: none
+    QTest::addColumn<int>("okLanes");     // 0: none
     // PCLK 148.5 MHz, 800 Mbps, V-blank 45, timings from the synthesis.
     QTest::newRow("1 bundled example") << 1920 << 1080 << 30.0 << true << 0 << 4 << true << 4564 << 1920 << 16
-                                       << 3840 << 962 << 9620.0 << 382.5 << 30734.007 << 0.3255 << "ok" << 400.0 << 2;
+                                       << 3840 << 962 << 9620.0 << 382.5 << 30734.007 << 0.3255 << "ok" << 400.0 << 2 << 400.0 << 2;
     QTest::newRow("2 1080p60 RGB888") << 1920 << 1080 << 60.0 << true << 1 << 4 << true << 2281 << 1920 << 24
                                       << 5760 << 1442 << 14420.0 << 382.5 << 15360.269 << 0.9637 << "tight" << 800.0
-                                      << 4;
+                                      << 4 << 1000.0 << 0;
     QTest::newRow("3 as 2 on two lanes") << 1920 << 1080 << 60.0 << true << 1 << 2 << true << 2281 << 1920 << 24
                                          << 5760 << 2883 << 28830.0 << 382.5 << 15360.269 << 1.9018 << "over"
-                                         << 2000.0 << 4;
+                                         << 2000.0 << 4 << 2000.0 << 0;
     QTest::newRow("4 as 2 without continuous clock")
         << 1920 << 1080 << 60.0 << true << 1 << 4 << false << 2281 << 1920 << 24 << 5760 << 1442 << 14420.0
-        << 1027.5 << 15360.269 << 1.0057 << "over" << 1000.0 << 0;
+        << 1027.5 << 15360.269 << 1.0057 << "over" << 1000.0 << 0 << 1000.0 << 0;
     QTest::newRow("5 2160p30 Raw10") << 3840 << 2160 << 30.0 << true << 2 << 4 << false << 2285 << 3840 << 10
                                      << 4800 << 1202 << 12020.0 << 1027.5 << 15387.205 << 0.8479 << "ok" << 800.0
-                                     << 4;
+                                     << 4 << 0.0 << 0;
     QTest::newRow("6 720p60 YUV one lane") << 1280 << 720 << 60.0 << false << 0 << 1 << true << 3416 << 1280 << 16
                                            << 2560 << 2566 << 25660.0 << 382.5 << 23003.367 << 1.1321 << "over"
-                                           << 1000.0 << 2;
+                                           << 1000.0 << 2 << 1200.0 << 2;
 }
 
 void TestLinkCheck::workedExamples() {
@@ -150,6 +152,9 @@ void TestLinkCheck::workedExamples() {
     QFETCH(double, minRate);
     QCOMPARE(link.minListedRateMbps.value_or(0.0), minRate);
     QTEST(link.minLanes.value_or(0), "minLanes");
+    QFETCH(double, okRate);
+    QCOMPARE(link.okRateMbps.value_or(0.0), okRate);
+    QTEST(link.okLanes.value_or(0), "okLanes");
     QCOMPARE(link.linkFrequencyHz.value_or(0), std::int64_t{400000000});
     QCOMPARE(*link.lanes, lanes);
 }

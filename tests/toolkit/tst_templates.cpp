@@ -30,7 +30,9 @@ const QList<int> kPageTabOrder{IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS, IDC_V
                                IDC_HSIP, IDC_HSPR, IDC_DESP, IDC_DEPP, IDC_DEIP, IDC_DEPR, IDC_ACTIVE_WIDTH,
                                IDC_ACTIVE_HEIGHT, IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_LANE_COUNT,
                                IDC_CONTINUOUS_CLOCK, IDC_DATA_RATE, IDC_EASY_TIMING_GENERATOR, IDC_SYNC_MODE,
-                               IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP};
+                               IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP,
+                               // the link panel's way out, shown by the page only when it offers one
+                               IDC_LINK_USE_RATE, IDC_LINK_USE_LANES};
 
 // Builds a dialog from its template the way the program does: a page as a
 // child of a host window, the others as windows of their own.
@@ -168,6 +170,8 @@ const ConstantRow kConstants[] = {
     {IDD_SETTING_MIPI_ADV, IDC_LINK_LINE_TIME, K::Label, "IDC_LINK_LINE_TIME"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_BURST_TIME, K::Label, "IDC_LINK_BURST_TIME"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_FINDING, K::Label, "IDC_LINK_FINDING"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_USE_RATE, K::Button, "IDC_LINK_USE_RATE"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_USE_LANES, K::Button, "IDC_LINK_USE_LANES"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_WIDTH, K::Edit, "IDC_GEN_WIDTH"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_HEIGHT, K::Edit, "IDC_GEN_HEIGHT"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_PIXEL_FORMAT, K::Combo, "IDC_PIXEL_FORMAT"},
