@@ -103,46 +103,17 @@ bool ParseCall(const QByteArray& text, int line, Call& call) {
     return true;
 }
 
-// A string argument ("\x2f\x74..." with -xx); false for anything else, and
-// for a string that strace cut short (followed by "...").
+// A string argument, every byte in hexadecimal as -xx prints it
+// ("\x2f\x74..."); false for anything else, and for a string that strace
+// cut short (followed by "...").
 bool DecodeString(const QByteArray& arg, QByteArray& out) {
-    if (arg.size() < 2 || !arg.startsWith('"') || !arg.endsWith('"')) return false;
+    if (arg.size() < 2 || !arg.startsWith('"') || !arg.endsWith('"') || (arg.size() - 2) % 4 != 0) return false;
     out.clear();
-    for (qsizetype i = 1; i + 1 < arg.size(); ++i) {
-        const char c = arg[i];
-        if (c != '\\') {
-            out.append(c);
-            continue;
-        }
-        if (i + 1 >= arg.size() - 1) return false;
-        const char e = arg[++i];
-        switch (e) {
-        case 'x': {
-            bool ok = false;
-            const int value = arg.mid(i + 1, 2).toInt(&ok, 16);
-            if (!ok) return false;
-            out.append(static_cast<char>(value));
-            i += 2;
-            break;
-        }
-        case 'n': out.append('\n'); break;
-        case 't': out.append('\t'); break;
-        case 'r': out.append('\r'); break;
-        case 'v': out.append('\v'); break;
-        case 'f': out.append('\f'); break;
-        case '"': out.append('"'); break;
-        case '\\': out.append('\\'); break;
-        default:
-            if (e >= '0' && e <= '7') {
-                int value = e - '0';
-                for (int k = 0; k < 2 && i + 1 < arg.size() - 1 && arg[i + 1] >= '0' && arg[i + 1] <= '7';
-                     ++k)
-                    value = value * 8 + (arg[++i] - '0');
-                out.append(static_cast<char>(value));
-                break;
-            }
-            return false;
-        }
+    for (qsizetype i = 1; i + 1 < arg.size(); i += 4) {
+        bool ok = false;
+        const int value = arg.mid(i + 2, 2).toInt(&ok, 16);
+        if (arg[i] != '\\' || arg[i + 1] != 'x' || !ok) return false;
+        out.append(static_cast<char>(value));
     }
     return true;
 }

@@ -133,7 +133,7 @@ struct Verdict {
     CrashCounts counts;
     qint64 distinct = 0;       // different folder states among them
     qint64 losing = 0;         // states that hold neither the old nor the new settings
-    qint64 undone = 0;         // states after the save returned that hold the old settings
+    qint64 undone = 0;         // states after the save returned that are as before the save
     qint64 withLeftovers = 0;  // states with a file beside the settings file that was not there before
     QStringList losses;        // the first few of each, described
     QStringList undoings;
@@ -223,7 +223,7 @@ public:
                 if (verdict.undoings.size() < kLossesShown)
                     verdict.undoings.append(Describe(recording, state) +
                                             QLatin1String(":\n    the save had returned, yet ") + kFileName +
-                                            QLatin1String(" holds the old settings"));
+                                            QLatin1String(" is as it was before the save"));
             }
         };
         return ForEachCrashState(recording, kMaxUnflushed, visit, verdict.counts, error);
