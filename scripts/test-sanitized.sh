@@ -12,6 +12,12 @@
 # loads for a real display, keeps an allocation that LeakSanitizer reports;
 # every other test runs the same code on the offscreen platform.
 #
+# The power-cut test runs here too: strace traces the sanitized save_helper
+# and orvane-cli as well as plain ones. LeakSanitizer stops a process with
+# ptrace when it exits, which cannot work under strace, so the test turns the
+# leak check off in the children it traces; the kill and command-line tests run
+# the same programs untraced, with the leak check.
+#
 # Compiled with clang (CXX overrides it), unoptimised and with line tables
 # only: a third of the build time of g++ -O2 -g, and reports still name file
 # and line. Assertions stay on (no NDEBUG).

@@ -8,6 +8,12 @@
 //       Saves one record; exits 0 on success, otherwise 1 with the library's
 //       message on stderr. With --fsize-limit the process may write files of
 //       at most that size (SIGXFSZ ignored, so a write beyond it fails).
+//   save_helper unsafe <no-flush|rename-first> <A|B> <path>
+//       Saves one record the way a save must not be done, so that the
+//       power-cut test shows it tells the difference: the record is written
+//       to "<path>.new", which is renamed over <path> with no flush at all
+//       (no-flush), or before its data is flushed (rename-first; the file and
+//       the folder are flushed after the rename).
 #include "SaveRecords.h"
 
 #include <QCoreApplication>
@@ -18,12 +24,16 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: save_helper loop <path> | save <A|B> <path> [--fsize-limit <bytes>]\n");
+    std::fprintf(stderr,
+                 "usage: save_helper loop <path> | save <A|B> <path> [--fsize-limit <bytes>]\n"
+                 "       | unsafe <no-flush|rename-first> <A|B> <path>\n");
     return 2;
 }
 
@@ -31,6 +41,27 @@ int Save(const CQIVSettingHelper& record, const char* path) {
     if (record.SaveTo(path) == 0) return 0;
     std::fprintf(stderr, "%s\n", CQIVSettingHelper::LastError().c_str());
     return 1;
+}
+
+int UnsafeSave(const std::string& how, const CQIVSettingHelper& record, const std::string& path) {
+    const std::string text = CQIVSettingHelper::FormatSettings(record);
+    const std::string temporary = path + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::perror(temporary.c_str());
+        return 1;
+    }
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+              ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (ok && how == "rename-first") {
+        const std::string folder = path.substr(0, path.find_last_of('/') + 1) + ".";
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ::fsync(fd) == 0 && dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0) ::close(dir);
+    }
+    ::close(fd);
+    if (!ok) std::perror(path.c_str());
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -63,6 +94,12 @@ int main(int argc, char** argv) {
             }
         }
         return Save(which == "A" ? reliability::RecordA() : reliability::RecordB(), argv[3]);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "unsafe") == 0) {
+        const std::string how = argv[2];
+        const std::string which = argv[3];
+        if ((how != "no-flush" && how != "rename-first") || (which != "A" && which != "B")) return Usage();
+        return UnsafeSave(how, which == "A" ? reliability::RecordA() : reliability::RecordB(), argv[4]);
     }
     return Usage();
 }
