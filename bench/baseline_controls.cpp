@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -96,6 +97,9 @@ QTabWidget* AddControls(QWidget* parent, const tk::DialogData& tmpl, tk::BaseUni
             break;
         case tk::ControlKind::Icon:
             w = new QLabel(parent);
+            break;
+        case tk::ControlKind::List:
+            w = new QTreeWidget(parent);
             break;
         case tk::ControlKind::Bar: {
             auto* bar = new QProgressBar(parent);

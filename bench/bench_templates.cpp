@@ -57,11 +57,11 @@ Enum Lookup(const std::array<std::pair<const char*, Enum>, N>& names, const QStr
     return fallback;
 }
 
-constexpr std::array<std::pair<const char*, tk::ControlKind>, 10> kKinds = {{
+constexpr std::array<std::pair<const char*, tk::ControlKind>, 11> kKinds = {{
     {"edit", tk::ControlKind::Edit}, {"combo", tk::ControlKind::Combo}, {"check", tk::ControlKind::Check},
     {"button", tk::ControlKind::Button}, {"defbutton", tk::ControlKind::DefButton},
     {"label", tk::ControlKind::Label}, {"group", tk::ControlKind::Group}, {"tab", tk::ControlKind::Tab},
-    {"icon", tk::ControlKind::Icon}, {"bar", tk::ControlKind::Bar},
+    {"icon", tk::ControlKind::Icon}, {"bar", tk::ControlKind::Bar}, {"list", tk::ControlKind::List},
 }};
 constexpr std::array<std::pair<const char*, unsigned>, 4> kStyles = {{
     {"tabstop", unsigned(tk::ControlStyle::TabStop)}, {"readonly", unsigned(tk::ControlStyle::ReadOnly)},

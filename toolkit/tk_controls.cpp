@@ -159,4 +159,19 @@ QRect TabControl::DisplayRect() const {
     return contents.translated(pos());
 }
 
+ListView::ListView(const QStringList& columns, QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(static_cast<int>(columns.size()));
+    setHeaderLabels(columns);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+int ListView::GetCurSel() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.front());
+}
+
 }  // namespace tk

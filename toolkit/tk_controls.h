@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace tk {
 
@@ -100,6 +101,17 @@ protected:
 private:
     double m_level = 0.0;
     QColor m_color;
+};
+
+// A list of rows with columns, one row selected at a time: the template's
+// items are the column headers. A row that cannot be taken is disabled and
+// says why in its tooltip; a screen reader reads each row's accessible text.
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListView(const QStringList& columns, QWidget* parent = nullptr);
+    // The row selected, -1 for none.
+    int GetCurSel() const;
 };
 
 // A tab control whose pages are not its children: the host places its own

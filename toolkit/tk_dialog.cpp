@@ -363,6 +363,9 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
         w = new LevelBar(this);
         input = false;
         break;
+    case ControlKind::List:
+        w = new ListView(ct.items, this);
+        break;
     case ControlKind::Icon: {
         auto* label = new QLabel(this);
         label->setPixmap(AppIcon().pixmap(rect.size()));

@@ -76,6 +76,7 @@ QString KindName(ControlKind kind) {
     case ControlKind::Tab: return QStringLiteral("tab");
     case ControlKind::Icon: return QStringLiteral("icon");
     case ControlKind::Bar: return QStringLiteral("bar");
+    case ControlKind::List: return QStringLiteral("list");
     }
     return {};
 }

@@ -20,7 +20,7 @@
 
 namespace tk {
 
-enum class ControlKind { Edit, Combo, Check, Button, DefButton, Label, Group, Tab, Icon, Bar };
+enum class ControlKind { Edit, Combo, Check, Button, DefButton, Label, Group, Tab, Icon, Bar, List };
 
 // Control styles, as bits; each one is honoured by the dialog builder.
 enum class ControlStyle : unsigned {
@@ -67,7 +67,7 @@ struct ControlTemplate {
     QString text;           // caption, label text or icon resource
     QRect rect;             // dialog units; a combo's height includes its drop-down
     unsigned style = 0;     // ControlStyle bits
-    QStringList items;      // initial entries of a list
+    QStringList items;      // initial entries of a list; a multi-column list's column headers
     int buddy = -1;         // for labels: the id of the control they name
     QString name;           // accessible name when no label names the control
     QString tip;            // tooltip: what the value is and its unit

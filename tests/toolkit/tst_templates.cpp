@@ -68,6 +68,7 @@ bool IsKind(const QWidget* w, tk::ControlKind kind) {
     case tk::ControlKind::Combo: return qobject_cast<const tk::ComboBox*>(w);
     case tk::ControlKind::Check: return qobject_cast<const tk::CheckBox*>(w);
     case tk::ControlKind::Bar: return qobject_cast<const tk::LevelBar*>(w);
+    case tk::ControlKind::List: return qobject_cast<const tk::ListView*>(w);
     case tk::ControlKind::Button:
     case tk::ControlKind::DefButton: {
         auto* button = qobject_cast<const QPushButton*>(w);
