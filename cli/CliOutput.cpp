@@ -210,6 +210,8 @@ std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigu
     return ToJson(root);
 }
 
+QJsonObject LinkFiguresJson(const qiv::LinkFigures& link) { return LinkJson(link); }
+
 qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record) {
     qiv::LinkInputs inputs = qiv::LinkInputsOf(record);
     inputs.pclkListMHz = CQIVSettingHelper::PclkFreqList();
