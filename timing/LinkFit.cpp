@@ -33,11 +33,13 @@ std::string Int(std::int64_t v) { return std::to_string(v); }
 std::string Real(double v) { return numtext::FormatShortest(v); }
 std::string Ns(double v) { return numtext::FormatFixed(v, 1); }
 
-// The link load of a line of `linePclk` PCLK at `pclkMHz` for a link busy
-// `busyNs`: the link check's own expression, so that a fit meets the limit by
-// the check's figures and not only by this file's.
-double LoadOf(double busyNs, std::int64_t linePclk, double pclkMHz) {
-    return busyNs / (static_cast<double>(linePclk) * 1000.0 / pclkMHz);
+// Whether a line of `linePclk` PCLK at `pclkMHz` keeps the load of a link
+// busy `busyNs` within `limit`, by the link check's own figures: its line
+// time must be one the check can use (a clock so slow that the time
+// overflows has none), and its load the check's expression.
+bool Within(double busyNs, std::int64_t linePclk, double pclkMHz, double limit) {
+    const double lineNs = static_cast<double>(linePclk) * 1000.0 / pclkMHz;
+    return IsUsable(lineNs) && busyNs / lineNs <= limit;
 }
 
 // The shortest line, in PCLK, whose load stays within `limit`; cap + 1 when
@@ -46,9 +48,9 @@ std::int64_t ShortestLinkLine(double busyNs, double pclkMHz, double limit, std::
     const double estimate = std::ceil(busyNs * pclkMHz / (1000.0 * limit));
     if (!(estimate <= static_cast<double>(cap + kLineSettleSteps))) return cap + 1;  // NaN too
     std::int64_t line = std::max<std::int64_t>(1, static_cast<std::int64_t>(estimate));
-    for (int i = 0; i < kLineSettleSteps && line > 1 && LoadOf(busyNs, line - 1, pclkMHz) <= limit; ++i) --line;
-    for (int i = 0; i < kLineSettleSteps && !(LoadOf(busyNs, line, pclkMHz) <= limit); ++i) ++line;
-    if (!(LoadOf(busyNs, line, pclkMHz) <= limit)) return cap + 1;
+    for (int i = 0; i < kLineSettleSteps && line > 1 && Within(busyNs, line - 1, pclkMHz, limit); ++i) --line;
+    for (int i = 0; i < kLineSettleSteps && !Within(busyNs, line, pclkMHz, limit); ++i) ++line;
+    if (!Within(busyNs, line, pclkMHz, limit)) return cap + 1;
     return std::min(line, cap + 1);
 }
 

@@ -81,6 +81,7 @@ private slots:
     void refusals_data();
     void refusals();
     void property();
+    void extremeInputs();
 };
 
 void TestLinkFit::fits_data() {
@@ -316,6 +317,47 @@ void TestLinkFit::property() {
     qInfo("%d of %d cases fit; %d refusals name a data rate", fits, kCases, waysOut);
     // The property speaks of fits: the inputs must give enough of them.
     QVERIFY2(fits >= kCases / 5 && waysOut >= kCases / 50, qPrintable(QString::number(fits)));
+}
+
+// Inputs at the edges of their types, and clock lists with unusable entries:
+// an answer for each, never a crash, a hang or a fit the check refuses.
+void TestLinkFit::extremeInputs() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const int hi = std::numeric_limits<std::int32_t>::max();
+    const int lo = std::numeric_limits<std::int32_t>::min();
+    const qiv::DeviceClocks odd{{nan, inf, -1.0, 5e-324, 1e300, 74.25}, {nan, 5e-324, 1e300, 800.0}};
+    int fits = 0;
+    for (int width : {lo, 1, 2, 1920, hi})
+        for (int height : {lo, 1, 1080, hi})
+            for (double fps : {5e-324, 1e-300, 1e-3, 60.0, 1e300, inf, -inf})
+                for (double rate : {5e-324, 800.0, 1e300})
+                    for (double limit : {5e-324, 0.9})
+                        for (const qiv::DeviceClocks* clocks : {&kClocks, &odd}) {
+                            qiv::FitRequest r;
+                            r.nWidth = width;
+                            r.nHeight = height;
+                            r.dFrameRate = fps;
+                            r.nPixelFormatIndex = 1;  // one pixel per PCLK: odd widths too
+                            r.dDataRateMbps = rate;
+                            r.dLoadLimit = limit;
+                            const qiv::LinkFit fit = qiv::FitToLink(r, *clocks);
+                            const QByteArray where = QByteArray::number(width) + " x " + QByteArray::number(height) +
+                                                     " at " + QByteArray::number(fps) + " fps, " +
+                                                     QByteArray::number(rate) + " Mbps, limit " +
+                                                     QByteArray::number(limit);
+                            if (!fit.bFits) {
+                                QVERIFY2(!fit.reason.empty() && fit.reason.find(',') == std::string::npos,
+                                         where.constData());
+                                continue;
+                            }
+                            ++fits;
+                            QVERIFY2(!fit.check.HasError() && fit.check.link.verdict == qiv::Verdict::Ok,
+                                     where.constData());
+                            QVERIFY2(std::isfinite(fit.dPclkMHz) && fit.dPclkMHz > 0, where.constData());
+                        }
+    // Some edges still fit: 1 x 1 at 60 fps, or at 1e300 Mbps.
+    QVERIFY(fits > 0);
 }
 
 QTEST_APPLESS_MAIN(TestLinkFit)
