@@ -31,7 +31,9 @@ bool IsUsable(double value) { return std::isfinite(value) && value > 0.0; }
 
 std::string Int(std::int64_t v) { return std::to_string(v); }
 std::string Real(double v) { return numtext::FormatShortest(v); }
-std::string Ns(double v) { return numtext::FormatFixed(v, 1); }
+// One decimal where it reads well; the shortest form (with an exponent) for
+// the times that only absurd clocks give.
+std::string Ns(double v) { return v >= 0.1 && v < 1e12 ? numtext::FormatFixed(v, 1) : numtext::FormatShortest(v); }
 
 // Whether a line of `linePclk` PCLK at `pclkMHz` keeps the load of a link
 // busy `busyNs` within `limit`, by the link check's own figures: its line
