@@ -3,7 +3,7 @@
 
     python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--note TEXT]...
 
-RESULTS_FOLDER holds synthesis.json, file.json, page.json, view.json,
+RESULTS_FOLDER holds synthesis.json, fit.json, file.json, page.json, view.json,
 templates.json and startup.json, each written by a benchmark program with
 --benchmark_format=json and --benchmark_repetitions. Every repetition is one
 sample; the table gives the median, minimum and maximum of the samples' wall
@@ -25,6 +25,10 @@ TIMED_ROWS = [
     ("synthesis", "BM_SynthesizeTiming_Sweep",
      "SynthesizeTiming, sweep of 640 modes (640x480..3840x2160, 24..120 fps, both HS/DE modes, 4 formats), per call", 100.0),
     ("synthesis", "BM_SynthesizeTiming_1080p30", "SynthesizeTiming, 1920x1080 at 30 fps, one mode", 100.0),
+    ("fit", "BM_FitBatch_100k",
+     "fit --batch, 100,000 cases in-process (7 picture sizes, 8 frame rates, 7 formats, 1/2/4 lanes, 5 data rates, "
+     "both clock modes): read, fit, check, write", 500e6),
+    ("fit", "BM_FitToLink_Sweep", "FitToLink alone over the same sweep, per case", None),
     ("page", "BM_Keystroke_HSPP",
      "Keystroke in HSPP: store, sums, CalculateFPS, output boxes, CSI-2 Link panel (1 recalculation)", 100e3),
     ("page", "BM_Keystroke_DEPP", "Keystroke in DEPP: 2 recalculations, the Width mirror and the link panel", 100e3),
@@ -131,7 +135,7 @@ def main(argv):
     contexts = {}
     samples = {}
     problems = []
-    for kind in ("synthesis", "file", "page", "view", "templates", "startup"):
+    for kind in ("synthesis", "fit", "file", "page", "view", "templates", "startup"):
         path = os.path.join(folder, kind + ".json")
         if not os.path.exists(path):
             problems.append(f"{kind}.json is missing")
@@ -263,6 +267,9 @@ def main(argv):
                  "so that the text changes every time. Before timing, one round trip checks that the record, "
                  "the frame sums, the three output boxes and the CSI-2 Link panel's line time follow the key. Repainting is left to the event "
                  "loop, as on screen; the row with the repaint runs the event loop after every key.")
+    lines.append("- Fit to the link: `orvane-cli fit --batch` run in-process on 100,000 lines held in memory "
+                 "(the sweep repeated), its output collected in memory; one iteration is the whole batch. "
+                 "Before timing, one run checks that every case gave its line (a fit or a refusal, no error).")
     lines.append("- Settings file: a copy of `res/QIVGenerator.qiv` in a temporary folder "
                  "(`ORVANE_BENCH_TMPDIR` or the system's). `SaveTo` always flushes the file and its folder "
                  "to disk, so the save without the flush is FormatSettings plus a plain `QFile` write of its "

@@ -60,6 +60,7 @@ run() {
 export QT_QPA_PLATFORM=offscreen
 status=0
 run synthesis bench_synthesis --benchmark_repetitions="$repetitions" || status=1
+run fit bench_fit --benchmark_repetitions="$repetitions" || status=1
 run file bench_file --benchmark_repetitions="$repetitions" || status=1
 run page bench_page --benchmark_repetitions="$repetitions" || status=1
 run view bench_view --benchmark_repetitions="$repetitions" || status=1

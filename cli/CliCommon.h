@@ -2,12 +2,14 @@
 // reporting a usage error with the command's own usage lines.
 #pragma once
 
+#include "CliInput.h"
 #include "OrvaneCli.h"
 #include "QIVSettingHelper.h"
 
 #include <QCommandLineParser>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +34,28 @@ bool ParseFileCommand(Streams& io, QCommandLineParser& parser, const QStringList
 // Loads `file` into `setting` alone; on failure prints the library's message.
 bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting);
 
+// The one value of an option that may be given once: false, with `reason`,
+// when it is given twice, or missing while `required`; an absent optional
+// option gives an empty `text`.
+bool OptionValue(const QCommandLineParser& parser, const QCommandLineOption& option, bool required,
+                 std::string& text, std::string& reason);
+
+// A batch: reads standard input line by line and hands each line to
+// `handle`, which returns what the line holds and sets `text`: the output
+// line of a case (without its line break), or why the line is malformed,
+// written as "error,line N: <reason>". Skipped lines write nothing. Returns
+// kExitOk, kExitBadBatch when a line was malformed, or kExitIoError when
+// standard input could not be read.
+int RunBatch(Streams& io, const std::function<BatchLine(std::string_view line, std::string& text)>& handle);
+
 // The commands whose code lives outside OrvaneCli.cpp; each takes its own
 // arguments with the program name first.
 int RunDraw(const QStringList& arguments, Streams& io);
+int RunFit(const QStringList& arguments, Streams& io);
+
+// `generate FILE --fit ...`: whether a generate command line asks for the
+// fit (--fit before any "--"), and the run of that form.
+bool RequestsFit(const QStringList& arguments);
+int RunGenerateFit(const QStringList& arguments, Streams& io);
 
 }  // namespace orvanecli

@@ -42,30 +42,43 @@ std::optional<int> ParsePixelFormat(std::string_view name, std::string_view text
     return std::nullopt;
 }
 
-BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason) {
+std::optional<bool> ParseZeroOrOne(std::string_view name, std::string_view text, std::string& reason) {
+    if (text == "0" || text == "1") return text == "1";
+    reason = Label(name, text) + " is not 0 or 1";
+    return std::nullopt;
+}
+
+BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fields, std::string_view names,
+                         std::string& reason) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF input
     const std::string_view content = TrimBlanks(line);
     if (content.empty() || content.front() == '#') return BatchLine::Skip;
 
     // Commas never occur inside a field, and the reasons avoid them too, so
     // that "error,<reason>" stays two fields.
-    constexpr std::size_t kFieldCount = 6;
-    std::array<std::string_view, kFieldCount> fields;
+    const std::size_t expected = fields.size();
     std::size_t count = 0;
     std::string_view rest = content;
     while (true) {
         const std::size_t comma = rest.find(',');
-        if (count < kFieldCount) fields[count] = TrimBlanks(rest.substr(0, comma));
+        if (count < expected) fields[count] = TrimBlanks(rest.substr(0, comma));
         ++count;
-        if (comma == std::string_view::npos || count > kFieldCount) break;
+        if (comma == std::string_view::npos || count > expected) break;
         rest.remove_prefix(comma + 1);
     }
-    if (count != kFieldCount) {
-        reason = (count > kFieldCount ? std::string("more than 6")
-                                      : numtext::FormatInt(static_cast<std::int32_t>(count))) +
-                 " fields; expected 6: width height fps vblank separate format_index";
+    if (count != expected) {
+        const std::string wanted = numtext::FormatInt(static_cast<std::int32_t>(expected));
+        reason = (count > expected ? "more than " + wanted : numtext::FormatInt(static_cast<std::int32_t>(count))) +
+                 " fields; expected " + wanted + ": " + std::string(names);
         return BatchLine::Malformed;
     }
+    return BatchLine::Case;
+}
+
+BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason) {
+    std::array<std::string_view, 6> fields;
+    const BatchLine kind = SplitBatchLine(line, fields, "width height fps vblank separate format_index", reason);
+    if (kind != BatchLine::Case) return kind;
 
     SynthInputs parsed;
     const auto width = ParseInt("width", fields[0], reason);
@@ -76,10 +89,8 @@ BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string
     if (!fps) return BatchLine::Malformed;
     const auto vblank = ParseInt("vblank", fields[3], reason);
     if (!vblank) return BatchLine::Malformed;
-    if (fields[4] != "0" && fields[4] != "1") {
-        reason = Label("separate", fields[4]) + " is not 0 or 1";
-        return BatchLine::Malformed;
-    }
+    const auto separate = ParseZeroOrOne("separate", fields[4], reason);
+    if (!separate) return BatchLine::Malformed;
     const auto format = ParsePixelFormat("format_index", fields[5], reason);
     if (!format) return BatchLine::Malformed;
 
@@ -87,7 +98,7 @@ BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string
     parsed.nHeight = *height;
     parsed.dFrameRate = *fps;
     parsed.nVBlank = *vblank;
-    parsed.bSeparateHsDe = fields[4] == "1";
+    parsed.bSeparateHsDe = *separate;
     parsed.nPixelFormatIndex = *format;
     inputs = parsed;
     return BatchLine::Case;

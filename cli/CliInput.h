@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,26 @@ std::optional<double> ParseFrameRate(std::string_view name, std::string_view tex
 // ignored ("rgb888").
 std::optional<int> ParsePixelFormat(std::string_view name, std::string_view text, std::string& reason);
 
-// One line of a batch: "width,height,fps,vblank,separate,format_index", with
-// blanks allowed around each field; separate is 0 or 1.
+// 0 or 1, as a batch writes a switch.
+std::optional<bool> ParseZeroOrOne(std::string_view name, std::string_view text, std::string& reason);
+
+// What one line of a batch holds.
 enum class BatchLine {
     Skip,       // blank, or a comment starting with '#'
-    Case,       // `inputs` holds the case
+    Case,       // the line holds a case
     Malformed,  // `reason` says why
 };
+
+// The comma-separated fields of a batch line, with blanks around each field
+// trimmed and a CR before the line end dropped: Case with exactly
+// fields.size() fields, Skip for a blank or comment line, or Malformed with
+// a reason that names the expected fields (`names`, blank-separated). The
+// fields point into `line`.
+BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fields, std::string_view names,
+                         std::string& reason);
+
+// One line of a synth batch: "width,height,fps,vblank,separate,format_index";
+// separate is 0 or 1. On Case, `inputs` holds the case.
 BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason);
 
 // Outside text quoted back in a message.

@@ -190,6 +190,8 @@ std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigu
     return ToJson(root);
 }
 
+QJsonObject LinkFiguresJson(const qiv::LinkFigures& link) { return LinkJson(link); }
+
 qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record) {
     return qiv::CheckRecord(record, CQIVSettingHelper::Clocks());
 }

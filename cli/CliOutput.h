@@ -6,6 +6,8 @@
 #include "QIVSettingInfo.h"
 #include "TimingSynthesis.h"
 
+#include <QJsonObject>
+
 #include <string>
 
 namespace orvanecli {
@@ -28,6 +30,10 @@ std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigu
 
 // The link check of a record against the device's clock lists.
 qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record);
+
+// The link figures under their JSON keys, only those that have a value: the
+// "link" object of lint, show --json and fit --json.
+QJsonObject LinkFiguresJson(const qiv::LinkFigures& link);
 
 // `lint`: the link figures, one per line, then the findings; or one JSON
 // object {"file", "link", "findings"}. "link" holds only the figures that have

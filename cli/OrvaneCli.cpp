@@ -83,13 +83,41 @@ constexpr Command kCommands[] = {
      "             bits per pixel).\n"
      "               orvane-cli export QIVGenerator.qiv --dt\n",
      RunExport},
-    {"generate", "generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n",
+    {"generate",
+     "generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n"
+     "generate FILE --fit --width W --height H --fps F [--format FMT] [--max-load X]\n",
      "  generate   Apply a synthesised timing to an existing settings file, as the\n"
      "             Easy Timing Generator followed by Apply does: the ten values, the\n"
      "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
      "             PCLK 148.5 MHz; every other field is kept. The file is replaced\n"
-     "             atomically; a refusal writes nothing.\n",
+     "             atomically; a refusal writes nothing.\n"
+     "  generate --fit\n"
+     "             Apply the timing that fit finds for the link the file sets\n"
+     "             (lanes, data rate, clock mode and, without --format, pixel\n"
+     "             format): the ten values, the frame size, Width/Height, the PCLK\n"
+     "             and, with --format, the pixel format. A file without a lane\n"
+     "             count or a positive data rate is refused like a fit.\n",
      RunGenerate},
+    {"fit",
+     "fit --width W --height H --fps F [--format FMT] [--lanes N] [--rate MBPS] [--noncontinuous] [--pclk MHZ] "
+     "[--max-load X] [--json]\n"
+     "fit --batch < CASES\n",
+     "  fit        Fit a timing to the CSI-2 link: the first listed PCLK, slowest\n"
+     "             first, whose line the link carries within a frame of height + 10\n"
+     "             lines, in the shape of a standard timing. Print the timing as\n"
+     "             synth does, the PCLK, the frame rate, the load and the verdict\n"
+     "             (or JSON). A refusal names the bound that failed and the\n"
+     "             smallest listed data rate and fewest lanes that would fit:\n"
+     "               orvane-cli fit --width 1920 --height 1080 --fps 60\n"
+     "             gives HSPR = 1125 lines of 1100 PCLK at 74.25 MHz, load 67.5 %.\n"
+     "  fit --batch\n"
+     "             Read cases from standard input, one per line:\n"
+     "               width,height,fps,format_index,lanes,rate,continuous\n"
+     "             (continuous is 0 or 1; blank lines and lines starting with # are\n"
+     "             skipped) and print one line per case:\n"
+     "               ok,PCLK,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP,load\n"
+     "             or refused,<reason>, or error,<reason> for a malformed line.\n",
+     RunFit},
     {"draw", "draw FILE -o OUT.svg|OUT.png [--size WxH]\n",
      "  draw       Draw the timing picture of a settings file, as the dialog's\n"
      "             Timing tab shows it: the frame map, VS, HS and DE over the frame\n"
@@ -115,6 +143,14 @@ constexpr std::string_view kHelpOptions =
     "                 0 YUV4:2:2 8bit, 1 RGB888, 2 Raw10, 3 Raw12, 4 Raw16,\n"
     "                 5 Raw20, 6 Raw8(16bpp); default 0\n"
     "  --separate     separate HS/DE\n"
+    "  --lanes N      fit: CSI-2 data lanes, 1 to 4; default 4\n"
+    "  --rate MBPS    fit: data rate per lane in Mbps; default 800\n"
+    "  --noncontinuous\n"
+    "                 fit: the clock lane stops between lines (default: continuous)\n"
+    "  --pclk MHZ     fit: try only this pixel clock; it must be a listed one\n"
+    "  --max-load X   fit, generate --fit: the highest link load to accept, above 0\n"
+    "                 and at most 0.9; default 0.9\n"
+    "  --fit          generate: fit the timing to the file's link\n"
     "  --json         print one JSON object\n"
     "  --strict       lint: a warning fails too (exit status 1)\n"
     "  --dt           export: print the device-tree endpoint fragment\n"
@@ -130,12 +166,13 @@ constexpr std::string_view kHelpOptions =
     "Exit status:\n"
     "  0   success\n"
     "  1   the synthesis refused the input (\"Error: Input FPS too fast.\");\n"
-    "      lint found an error (with --strict, also a warning); export: the\n"
-    "      lane index names no lane count or the data rate is not positive\n"
+    "      fit or generate --fit refused: no timing fits; lint found an error\n"
+    "      (with --strict, also a warning); export: the lane index names no\n"
+    "      lane count or the data rate is not positive\n"
     "  2   the settings file could not be loaded\n"
     "  3   the settings file could not be saved\n"
     "  64  usage error: unknown command or option, missing or malformed value\n"
-    "  65  synth --batch read at least one malformed line\n"
+    "  65  synth --batch or fit --batch read at least one malformed line\n"
     "  74  standard input or output could not be read or written, or draw could\n"
     "      not write its picture\n";
 
@@ -205,6 +242,53 @@ bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting) {
     return false;
 }
 
+bool OptionValue(const QCommandLineParser& parser, const QCommandLineOption& option, bool required,
+                 std::string& text, std::string& reason) {
+    const QString name = "--" + option.names().front();
+    const QStringList values = parser.values(option);
+    if (values.isEmpty()) {
+        if (required) reason = "missing " + name.toStdString();
+        text.clear();
+        return !required;
+    }
+    if (values.size() > 1) {
+        reason = name.toStdString() + " given more than once";
+        return false;
+    }
+    text = values.front().toStdString();
+    return true;
+}
+
+int RunBatch(Streams& io, const std::function<BatchLine(std::string_view line, std::string& text)>& handle) {
+    // Cases stream through: each output line is written as its input line is
+    // read, so a long sweep needs no more memory than one line.
+    bool allWellFormed = true;
+    std::string line;
+    std::string text;
+    std::int32_t lineNumber = 0;
+    while (std::getline(io.in, line)) {
+        if (lineNumber < INT32_MAX) ++lineNumber;
+        text.clear();
+        switch (handle(line, text)) {
+        case BatchLine::Skip:
+            break;
+        case BatchLine::Malformed:
+            allWellFormed = false;
+            Out(io, "error,line " + numtext::FormatInt(lineNumber) + ": " + text + "\n");
+            break;
+        case BatchLine::Case:
+            text += '\n';
+            Out(io, text);
+            break;
+        }
+    }
+    if (io.in.bad()) {
+        Err(io, "orvane-cli: cannot read standard input\n");
+        return kExitIoError;
+    }
+    return allWellFormed ? kExitOk : kExitBadBatch;
+}
+
 namespace {
 
 // The synthesis options shared by synth and generate.
@@ -228,21 +312,8 @@ struct SynthOptions {
     // Reads the options into `inputs`; on failure `reason` says why.
     bool Read(const QCommandLineParser& parser, SynthInputs& inputs, std::string& reason) const {
         SynthInputs read;
-        const auto value = [&](const QCommandLineOption& option, bool required,
-                               std::string& text) -> bool {
-            const QString name = "--" + option.names().front();
-            const QStringList values = parser.values(option);
-            if (values.isEmpty()) {
-                if (required) reason = "missing " + name.toStdString();
-                text.clear();
-                return !required;
-            }
-            if (values.size() > 1) {
-                reason = name.toStdString() + " given more than once";
-                return false;
-            }
-            text = values.front().toStdString();
-            return true;
+        const auto value = [&](const QCommandLineOption& option, bool required, std::string& text) {
+            return OptionValue(parser, option, required, text, reason);
         };
         std::string text;
         if (!value(width, true, text)) return false;
@@ -278,33 +349,13 @@ TimingSynthesisResult Synthesize(const SynthInputs& in) {
                             in.nPixelFormatIndex);
 }
 
-int RunBatch(Streams& io) {
-    // Cases stream through: each output line is written as its input line is
-    // read, so a long sweep needs no more memory than one line.
-    bool allWellFormed = true;
-    std::string line;
-    std::int32_t lineNumber = 0;
-    while (std::getline(io.in, line)) {
-        if (lineNumber < INT32_MAX) ++lineNumber;
+int RunSynthBatch(Streams& io) {
+    return RunBatch(io, [](std::string_view line, std::string& text) {
         SynthInputs inputs;
-        std::string reason;
-        switch (ParseBatchLine(line, inputs, reason)) {
-        case BatchLine::Skip:
-            break;
-        case BatchLine::Malformed:
-            allWellFormed = false;
-            Out(io, "error,line " + numtext::FormatInt(lineNumber) + ": " + reason + "\n");
-            break;
-        case BatchLine::Case:
-            Out(io, FormatBatchResult(Synthesize(inputs)) + "\n");
-            break;
-        }
-    }
-    if (io.in.bad()) {
-        Err(io, "orvane-cli: cannot read standard input\n");
-        return kExitIoError;
-    }
-    return allWellFormed ? kExitOk : kExitBadBatch;
+        const BatchLine kind = ParseBatchLine(line, inputs, text);
+        if (kind == BatchLine::Case) text = FormatBatchResult(Synthesize(inputs));
+        return kind;
+    });
 }
 
 int RunSynth(const QStringList& arguments, Streams& io) {
@@ -324,7 +375,7 @@ int RunSynth(const QStringList& arguments, Streams& io) {
         if (synth.AnySet(parser) || parser.isSet(json))
             return UsageError(io, "--batch reads every input from standard input and takes no other option",
                               "synth");
-        return RunBatch(io);
+        return RunSynthBatch(io);
     }
 
     SynthInputs inputs;
@@ -408,6 +459,7 @@ int RunCheck(const QStringList& arguments, Streams& io) {
 }
 
 int RunGenerate(const QStringList& arguments, Streams& io) {
+    if (RequestsFit(arguments)) return RunGenerateFit(arguments, io);
     QCommandLineParser parser;
     const SynthOptions synth;
     synth.AddTo(parser);

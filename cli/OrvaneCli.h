@@ -15,17 +15,17 @@ namespace orvanecli {
 // Exit statuses; --help lists them too.
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitRefused = 1,       // the synthesis refused the input; lint: an error finding;
+    kExitRefused = 1,       // the synthesis or the fit refused the input; lint: an error finding;
                             // export: no lane count or data rate to export
     kExitLoadFailed = 2,    // the settings file could not be loaded
     kExitSaveFailed = 3,    // the settings file could not be saved
     kExitUsage = 64,        // unknown command or option, missing or malformed value
-    kExitBadBatch = 65,     // synth --batch read at least one malformed line
+    kExitBadBatch = 65,     // synth --batch or fit --batch read at least one malformed line
     kExitIoError = 74,      // standard input or output could not be read or written
 };
 
-// Where a command reads its input (synth --batch only) and writes its output
-// and its messages.
+// Where a command reads its input (synth --batch and fit --batch only) and
+// writes its output and its messages.
 struct Streams {
     std::istream& in;
     std::ostream& out;

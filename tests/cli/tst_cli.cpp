@@ -75,6 +75,8 @@ private slots:
     void generate();
     void generateLeavesFileAlone_data();
     void generateLeavesFileAlone();
+    void generateFit_data();
+    void generateFit();
     void outputFailure_data();
     void outputFailure();
     void draw_data();
@@ -265,6 +267,25 @@ void TestCli::commandLine_data() {
     QTest::newRow("usage: --batch with --json") << QStringList{"synth", "--batch", "--json"} << 64 << none
                                                 << "--batch";
 
+    // fit: the worked example, and the refusal that names the ways out.
+    const QStringList fit = {"fit", "--width", "1920", "--height", "1080", "--fps", "60"};
+    QTest::newRow("fit: 1080p60 at 74.25 MHz, load 67.5 %")
+        << fit << 0
+        << TimingText(4400, 1233100, 16, 1084, 16, 1125, 8832, 960, 140, 1080, 1100, 1237500) +
+               "PclkMHz = 74.25\nFrameRate = 60.000\nLoad = 67.5 %\nVerdict = OK\n"
+        << "";
+    QTest::newRow("fit refused: Raw10 on 1 lane at 400")
+        << fit + QStringList{"--format", "raw10", "--lanes", "1", "--rate", "400"} << 1 << none
+        << "orvane-cli: fit refused [line]: no listed PCLK gives a line long enough for the link within a frame of "
+           "1090 lines";
+    QTest::newRow("fit refused: the ways out") << fit + QStringList{"--format", "raw10", "--lanes", "1", "--rate=400"}
+                                               << 1 << none << "; needs 1500 Mbps or 4 lanes\n";
+    QTest::newRow("fit refused: frame rate 1e-9") << QStringList{"fit", "--width", "1920", "--height", "1080",
+                                                                 "--fps", "1e-9"}
+                                                  << 1 << none << "fit refused [frame]: the frame does not fit in 32 bits";
+    QTest::newRow("fit usage: --max-load 0.95") << fit + QStringList{"--max-load", "0.95"} << 64 << none
+                                                << "--max-load: \"0.95\" is not above 0 and at most 0.9";
+
     QTest::newRow("check: a file that loads") << QStringList{"check", "%DIR%/good.qiv"} << 0
                                               << QByteArray("%DIR%/good.qiv: OK\n") << "";
     QTest::newRow("check: missing file") << QStringList{"check", "%DIR%/missing.qiv"} << 2 << none
@@ -331,9 +352,13 @@ void TestCli::help() {
     for (const char* expected :
          {"orvane-cli synth --width W", "orvane-cli synth --batch", "orvane-cli show FILE", "orvane-cli check FILE",
           "orvane-cli generate FILE", "orvane-cli lint FILE [--json] [--strict]",
-          "orvane-cli export FILE --dt", "orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]", "--strict", "--dt", "--format FMT", "Exit status:", "  0   success", "  1   the synthesis refused",
+          "orvane-cli export FILE --dt", "orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]",
+          "orvane-cli fit --width W --height H --fps F", "orvane-cli fit --batch",
+          "orvane-cli generate FILE --fit --width W", "orvane-cli fit --width 1920 --height 1080 --fps 60",
+          "--max-load X", "--pclk MHZ", "--noncontinuous", "--strict", "--dt", "--format FMT", "Exit status:",
+          "  0   success", "  1   the synthesis refused",
           "  2   the settings file could not be loaded", "  3   the settings file could not be saved",
-          "  64  usage error", "  65  synth --batch", "  74  standard input or output"})
+          "  64  usage error", "  65  synth --batch or fit --batch", "  74  standard input or output"})
         QVERIFY2(out.contains(QLatin1String(expected)), expected);
 }
 
@@ -582,6 +607,21 @@ void TestCli::generateLeavesFileAlone_data() {
                                             << "newer version";
     QTest::newRow("missing file is not created") << "missing.qiv" << a + QStringList{"--fps", "30"} << false << 2
                                                  << "No such file";
+    const QStringList fit = {"--fit", "--width", "1920", "--height", "1080", "--fps", "60"};
+    QTest::newRow("fit refused: RGB888 on the file's 2 lanes at 1200")
+        << "other.qiv" << fit + QStringList{"--format", "1"} << false << 1
+        << "orvane-cli: other.qiv: fit refused [line]: no listed PCLK gives a line long enough for the link within a "
+           "frame of 1090 lines";
+    QTest::newRow("fit refused: the file names no lane count") << "nolanes.qiv" << fit << false << 1
+                                                             << "fit refused [link]: the lane index -1 names no lane count";
+    QTest::newRow("fit refused: the file's data rate is 0") << "norate.qiv" << fit << false << 1
+                                                           << "fit refused [link]: the data rate 0 Mbps";
+    QTest::newRow("fit usage: --vblank is not an option of the fit") << "other.qiv" << fit + QStringList{"--vblank", "45"}
+                                                                    << false << 64 << "Unknown option 'vblank'";
+    QTest::newRow("fit: file fails to load") << "bad.qiv" << fit << false << 2 << "line 3";
+    QTest::newRow("fit: save fails, previous file kept")
+        << "other.qiv" << QStringList{"--fit", "--width", "1280", "--height", "720", "--fps", "60"} << true << 3
+                                                        << "Cannot write other.qiv";
     QTest::newRow("save fails: previous file kept") << "other.qiv" << a + QStringList{"--fps", "30"} << true << 3
                                                     << "Cannot write other.qiv";
 }
@@ -592,6 +632,8 @@ void TestCli::generateLeavesFileAlone() {
     QFETCH(bool, noFileGrowth);
     QFETCH(int, exitCode);
     QFETCH(QString, errContains);
+    WriteExample("nolanes.qiv", {{"LaneIndex", "-1"}});
+    WriteExample("norate.qiv", {{"DataRateMbps", "0"}});
 
     const QByteArray before = Read(file);
     const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
@@ -603,6 +645,65 @@ void TestCli::generateLeavesFileAlone() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
 }
 
+// generate --fit: the fit for the link the file sets. other.qiv sets 2 lanes
+// at 1200 Mbps without continuous clock and Raw8(16bpp).
+
+void TestCli::generateFit_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("timing");  // VSSP VSPP HSSP HSIP HSPP HSPR DESP DEPP DEPR DEIP
+    QTest::addColumn<double>("pclk");
+    QTest::addColumn<int>("code");     // -1: the file's pixel format stays
+    QTest::addColumn<int>("busBits");
+
+    const QStringList p720 = {"--width", "1280", "--height", "720", "--fps", "60"};
+    QTest::newRow("720p60 in the file's Raw8(16bpp)")
+        << p720 << QList<int>{2880, 897120, 16, 16, 704, 1250, 5792, 640, 720, 80} << 54.0 << -1 << 0;
+    QTest::newRow("--max-load 0.7 lengthens the line")
+        << p720 + QStringList{"--max-load", "0.7"} << QList<int>{3000, 897000, 16, 16, 734, 1200, 6032, 640, 720, 110}
+        << 54.0 << -1 << 0;
+    QTest::newRow("--format rgb888: one pixel per PCLK, code 1, 24 bits")
+        << p720 + QStringList{"--format", "rgb888"} << QList<int>{5500, 1232000, 16, 16, 1359, 900, 11032, 1280, 720, 95}
+        << 74.25 << 1 << 24;
+}
+
+void TestCli::generateFit() {
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, timing);
+    QFETCH(double, pclk);
+    QFETCH(int, code);
+    QFETCH(int, busBits);
+
+    const sQIVSettingInfo2 before = Load("other.qiv");
+    const CliRun run = Run(QStringList{"generate", "other.qiv", "--fit"} + options);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, QByteArray());
+
+    const sQIVSettingInfo2 after = Load("other.qiv");
+    QCOMPARE((QList<int>{after.nVSSP, after.nVSPP, after.nHSSP, after.nHSIP, after.nHSPP, after.nHSPR, after.nDESP,
+                         after.nDEPP, after.nDEPR, after.nDEIP}),
+             timing);
+    QCOMPARE(after.nFrameWidth, timing[3] + timing[4]);
+    QCOMPARE(after.nFrameHeight, timing[0] + timing[1]);
+    QCOMPARE(after.nActiveWidth, timing[7]);
+    QCOMPARE(after.nActiveHeight, timing[8]);
+    QCOMPARE(after.dPclkMHz, pclk);
+    QCOMPARE(after.nPixelFormat, code < 0 ? before.nPixelFormat : code);
+    QCOMPARE(after.nBusBits, code < 0 ? before.nBusBits : busBits);
+    QCOMPARE(after.nWordBits, code < 0 ? before.nWordBits : busBits == 24 ? 24 : 32);
+    // The link it was fitted to, and everything else, as it was.
+    QCOMPARE(after.dDataRateMbps, before.dDataRateMbps);
+    QCOMPARE(after.nLaneIndex, before.nLaneIndex);
+    QCOMPARE(after.bContinuousClock, before.bContinuousClock);
+    QCOMPARE(after.nExtSyncMode, before.nExtSyncMode);
+    QCOMPARE(after.nByteSwap, before.nByteSwap);
+    QCOMPARE(after.nTabIndex, before.nTabIndex);
+
+    // The file now passes lint without an error or warning.
+    const CliRun lint = Run({"lint", "other.qiv", "--strict"});
+    QVERIFY2(lint.exitCode == 0, lint.out.constData());
+}
+
 // ---------------------------------------------------------------------------
 
 void TestCli::outputFailure_data() {
@@ -612,6 +713,8 @@ void TestCli::outputFailure_data() {
                                           "45"}
                            << QByteArray();
     QTest::newRow("synth --batch") << QStringList{"synth", "--batch"} << QByteArray("1920,1080,30,45,1,0\n");
+    QTest::newRow("fit") << QStringList{"fit", "--width", "1920", "--height", "1080", "--fps", "60"} << QByteArray();
+    QTest::newRow("fit --batch") << QStringList{"fit", "--batch"} << QByteArray("1920,1080,60,0,4,800,1\n");
     QTest::newRow("show") << QStringList{"show", "good.qiv"} << QByteArray();
     QTest::newRow("lint") << QStringList{"lint", "good.qiv"} << QByteArray();
 }

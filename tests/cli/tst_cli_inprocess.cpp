@@ -40,6 +40,7 @@ Result RunCli(QStringList arguments, const std::string& input = {}, bool badInpu
 }
 
 const QStringList kSynth1080p = {"--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "45"};
+const QStringList kFit1080p60 = {"--width", "1920", "--height", "1080", "--fps", "60"};
 
 }  // namespace
 
@@ -53,6 +54,9 @@ private slots:
     void batch_data();
     void batch();
     void synthPrintsTheTimingFieldsOfTheFile();
+    void fitBatch_data();
+    void fitBatch();
+    void fitJson();
     void showJsonHoldsEveryFieldOfTheTable();
 };
 
@@ -89,6 +93,29 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("export: no kind") << QStringList{"export", "a"} << "export" << "missing --dt or --json";
     QTest::newRow("generate: no vblank") << (QStringList{"generate", "a"} + kSynth1080p.mid(0, 6)) << "generate"
                                          << "missing --vblank";
+    QTest::newRow("fit: no fps") << (QStringList{"fit"} + kFit1080p60.mid(0, 4)) << "fit" << "missing --fps";
+    QTest::newRow("fit: 5 lanes") << (QStringList{"fit", "--lanes", "5"} + kFit1080p60) << "fit"
+                                  << "--lanes: \"5\" is not 1 to 4";
+    QTest::newRow("fit: rate not a number") << (QStringList{"fit", "--rate", "fast"} + kFit1080p60) << "fit"
+                                            << "--rate: \"fast\" is not a finite decimal number";
+    QTest::newRow("fit: PCLK not listed") << (QStringList{"fit", "--pclk", "150"} + kFit1080p60) << "fit"
+                                          << "--pclk: \"150\" is not one of the device's pixel clocks (25.175 27 54 "
+                                             "74.25 108 148.5 165 297 MHz)";
+    QTest::newRow("fit: load limit 0") << (QStringList{"fit", "--max-load", "0"} + kFit1080p60) << "fit"
+                                       << "--max-load: \"0\" is not above 0 and at most 0.9";
+    QTest::newRow("fit: load limit 0.95") << (QStringList{"fit", "--max-load", "0.95"} + kFit1080p60) << "fit"
+                                          << "--max-load: \"0.95\" is not above 0 and at most 0.9";
+    QTest::newRow("fit: batch with another option") << QStringList{"fit", "--batch", "--lanes", "2"} << "fit"
+                                                    << "--batch reads every input from standard input";
+    QTest::newRow("fit: vblank is not an option of fit") << (QStringList{"fit", "--vblank", "45"} + kFit1080p60)
+                                                         << "fit" << "Unknown option 'vblank'";
+    QTest::newRow("generate --fit: no width") << (QStringList{"generate", "a", "--fit"} + kFit1080p60.mid(2))
+                                              << "generate" << "missing --width";
+    QTest::newRow("generate --fit: the link comes from FILE")
+        << (QStringList{"generate", "a", "--fit", "--lanes", "2"} + kFit1080p60) << "generate"
+        << "Unknown option 'lanes'";
+    QTest::newRow("generate --fit: swallowed as a value")
+        << (QStringList{"generate", "a", "--format", "--fit"} + kFit1080p60) << "generate" << "missing --fit";
     QTest::newRow("draw: no output") << QStringList{"draw", "a"} << "draw" << "missing -o OUT";
     QTest::newRow("draw: unknown picture type") << QStringList{"draw", "a", "-o", "a.bmp"} << "draw"
                                                 << "-o: \"a.bmp\" must end in .svg or .png";
@@ -129,7 +156,7 @@ void TestCliInProcess::everyCommandInTheHelpRuns() {
         if (!word.startsWith('-')) commands.insert(word);
         QVERIFY2(help.contains(line), qPrintable(line));
     }
-    QCOMPARE(commands, (QSet<QString>{"synth", "show", "check", "lint", "export", "generate", "draw"}));
+    QCOMPARE(commands, (QSet<QString>{"synth", "show", "check", "lint", "export", "generate", "fit", "draw"}));
     for (const QString& command : commands) {
         const Result r = RunCli({command, "--help"});
         QVERIFY2(r.status == kExitOk && r.out == help, qPrintable(command + ": " + r.err));
@@ -205,6 +232,83 @@ void TestCliInProcess::synthPrintsTheTimingFieldsOfTheFile() {
     QCOMPARE(refused.status, int(kExitRefused));
     QCOMPARE(refused.err, QStringLiteral("Error: Input FPS too fast.\n"));
     QVERIFY(refused.out.isEmpty());
+}
+
+void TestCliInProcess::fitBatch_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("status");
+
+    const QString worked = "ok,74.25,4400,1233100,16,16,1084,1125,8832,960,1080,140,0.67516875\n";
+    const QString fields = "expected 7: width height fps format_index lanes rate continuous";
+    QTest::newRow("the worked example") << "1920,1080,60,0,4,800,1\n" << worked << 0;
+    QTest::newRow("blanks, CRLF, comments, empty lines, no final line break")
+        << "# sweep\r\n\r\n 1920 , 1080 ,60, yuv4:2:2 8bit,4 ,800,1\r\n1920,1080,60,0,4,800,1" << worked + worked << 0;
+    QTest::newRow("refusals are answers: the run ends well")
+        << "1920,1080,60,2,1,400,1\n1921,1080,60,0,4,800,1\n1920,1080,0,0,4,800,1\n1920,1080,60,0,4,0,1\n"
+        << "refused,line: no listed PCLK gives a line long enough for the link within a frame of 1090 lines: the "
+           "link is busy 48530.0 ns a line and a load of at most 90.0 % needs a line of 53922.2 ns but 1090 lines "
+           "at 60 fps leave 15290.5 ns; needs 1500 Mbps or 4 lanes\n"
+           "refused,whole-pclk: the width 1921 is not a whole number of PCLK: YUV4:2:2 8bit carries 2 pixels per "
+           "PCLK\n"
+           "refused,frame-rate: the frame rate 0 is not positive\n"
+           "refused,link: the data rate 0 Mbps is not a positive finite number\n"
+        << 0;
+    QTest::newRow("the clock lane without continuous clock: RGB888 on 4 lanes at 1200")
+        << "1920,1080,60,1,4,1200,0\n"
+        << "ok,148.5,7920,2467080,16,16,1964,1250,15872,1920,1080,60,0.7955000000000001\n" << 0;
+    QTest::newRow("malformed lines go on, numbered")
+        << "1920,1080,60,0,4,800\n1920,1080,60,0,5,800,1\n1920,1080,60,0,4,800,2\n1920,1080,nan,0,4,800,1\n"
+           "1920,1080,60,7,4,800,1\n1920,1080,60,0,4,800,1,0\n1920,1080,60,0,4,800,1\n"
+        << "error,line 1: 6 fields; " + fields + "\n" +
+               "error,line 2: lanes: \"5\" is not 1 to 4\n"
+               "error,line 3: continuous: \"2\" is not 0 or 1\n"
+               "error,line 4: fps: \"nan\" is not a finite decimal number\n"
+               "error,line 5: format_index: \"7\" is not a pixel format index 0..6 or name\n"
+               "error,line 6: more than 7 fields; " + fields + "\n" + worked
+        << int(kExitBadBatch);
+    QTest::newRow("empty input") << "" << "" << 0;
+}
+
+void TestCliInProcess::fitBatch() {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    const Result r = RunCli({"fit", "--batch"}, input.toStdString());
+    QCOMPARE(r.out, output);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    const Result bad = RunCli({"fit", "--batch"}, input.toStdString(), true);
+    QCOMPARE(bad.status, int(kExitIoError));
+    QCOMPARE(bad.err, QStringLiteral("orvane-cli: cannot read standard input\n"));
+}
+
+void TestCliInProcess::fitJson() {
+    // The timing under the file's [Timing] keys, the frame rate and the link
+    // figures of lint.
+    const Result fit = RunCli(QStringList{"fit", "--json"} + kFit1080p60);
+    QCOMPARE(fit.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(fit.out.toUtf8()).object();
+    const QJsonObject expected{{"VSSP", 4400}, {"VSPP", 1233100}, {"HSSP", 16},   {"HSPP", 1084},
+                               {"HSIP", 16},   {"HSPR", 1125},    {"DESP", 8832}, {"DEPP", 960},
+                               {"DEIP", 140},  {"DEPR", 1080},    {"FrameWidth", 1100},
+                               {"FrameHeight", 1237500},          {"PclkMHz", 74.25}};
+    for (const QString& key : expected.keys()) QCOMPARE(object.value(key), expected.value(key));
+    QCOMPARE(object.value("FrameRate").toDouble(), 60.0);
+    QCOMPARE(object.value("link").toObject().value("utilisation").toDouble(), 0.67516875);
+    QCOMPARE(object.value("link").toObject().value("verdict").toString(), QStringLiteral("ok"));
+    QCOMPARE(object.keys().size(), expected.size() + 2);
+
+    // A refusal is one object too, with the ways out; exit status 1.
+    const Result refused = RunCli(QStringList{"fit", "--json", "--format", "raw10", "--lanes", "1", "--rate", "400"} +
+                                  kFit1080p60);
+    QCOMPARE(refused.status, int(kExitRefused));
+    QVERIFY(refused.err.isEmpty());
+    const QJsonObject refusal = QJsonDocument::fromJson(refused.out.toUtf8()).object();
+    QCOMPARE(refusal.value("refused").toString(), QStringLiteral("line"));
+    QCOMPARE(refusal.value("min_listed_rate_mbps").toDouble(), 1500.0);
+    QCOMPARE(refusal.value("min_lanes").toInt(), 4);
+    QVERIFY(refusal.value("reason").toString().endsWith("needs 1500 Mbps or 4 lanes"));
 }
 
 void TestCliInProcess::showJsonHoldsEveryFieldOfTheTable() {

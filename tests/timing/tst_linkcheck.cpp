@@ -72,6 +72,8 @@ private slots:
     void lanesAndRates();
     void findings_data();
     void findings();
+    void trainEnds_data();
+    void trainEnds();
     void messagesNameTheValues();
     void extremeInputs_data();
     void extremeInputs();
@@ -255,6 +257,28 @@ void TestLinkCheck::findings() {
     QTEST(Codes(qiv::CheckLink(in)), "codes");
 }
 
+void TestLinkCheck::trainEnds_data() {
+    QTest::addColumn<int>("hspr");
+    QTest::addColumn<int>("depr");
+    QTest::addColumn<QStringList>("codes");
+    // A frame of 1000 PCLK in lines of 100 that start 10 PCLK in: the tenth
+    // pulse of each train ends at the frame end and its idle runs past it.
+    QTest::newRow("last pulses end at the frame end, idles past it") << 10 << 10 << QStringList{};
+    QTest::newRow("one HS pulse more") << 11 << 10 << QStringList{"hs-overrun"};
+    QTest::newRow("one DE line more") << 10 << 11 << QStringList{"de-overrun"};
+}
+
+void TestLinkCheck::trainEnds() {
+    QFETCH(int, hspr);
+    QFETCH(int, depr);
+    qiv::LinkInputs in = Exact(90, 100);
+    in.timing = {0, 1000, 10, 10, 90, hspr, 10, 90, depr, 10};
+    in.nActiveHeight = depr;
+    in.dPclkMHz = 1;
+    in.pclkListMHz = {1};
+    QTEST(Codes(qiv::CheckLink(in)), "codes");
+}
+
 void TestLinkCheck::messagesNameTheValues() {
     qiv::LinkInputs in = Example();
     in.timing.nDESP = 100000;
@@ -263,7 +287,8 @@ void TestLinkCheck::messagesNameTheValues() {
     const qiv::LinkReport report = qiv::CheckLink(in);
     QCOMPARE(Codes(report), (QStringList{"de-overrun", "link-over", "line-mismatch"}));
     const auto message = [&](int i) { return QString::fromStdString(report.findings[static_cast<std::size_t>(i)].message); };
-    QVERIFY2(message(0).contains("DESP + DEPR x (DEPP + DEIP) = 100000 + 1080 x (960 + 3604) = 5029120 PCLK") &&
+    QVERIFY2(message(0).contains("DESP + (DEPR - 1) x (DEPP + DEIP) + DEPP = 100000 + 1079 x (960 + 3604) + 960 = "
+                                 "5025516 PCLK") &&
                  message(0).contains("4949999 PCLK"),
              qPrintable(message(0)));
     QVERIFY2(message(1).contains("800 Mbps on 1 lane") && message(1).contains("%"), qPrintable(message(1)));

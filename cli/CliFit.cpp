@@ -1,0 +1,344 @@
+// orvane-cli fit, fit --batch and generate FILE --fit: a timing fitted to the
+// CSI-2 link at one of the device's pixel clocks.
+#include "CliCommon.h"
+#include "CliInput.h"
+#include "CliOutput.h"
+#include "LinkFit.h"
+#include "QIVSettingHelper.h"
+#include "SettingFields.h"
+#include "numtext.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanecli {
+namespace {
+
+constexpr std::string_view kBatchFields = "width height fps format_index lanes rate continuous";
+constexpr std::string_view kBatchOnly = "--batch reads every input from standard input and takes no other option";
+
+qiv::DeviceClocks LibraryClocks() {
+    return {CQIVSettingHelper::PclkFreqList(), CQIVSettingHelper::TxClockFreqList()};
+}
+
+std::string Label(std::string_view name, std::string_view text) { return std::string(name) + ": " + Quoted(text); }
+
+std::optional<int> ParseLanes(std::string_view name, std::string_view text, std::string& reason) {
+    const auto lanes = ParseInt(name, text, reason);
+    if (!lanes) return std::nullopt;
+    if (*lanes >= 1 && *lanes <= 4) return static_cast<int>(*lanes);
+    reason = Label(name, text) + " is not 1 to 4";
+    return std::nullopt;
+}
+
+// The picture and the load limit, read by fit and generate --fit alike.
+struct PictureOptions {
+    QCommandLineOption width{"width", "Active width in pixels.", "W"};
+    QCommandLineOption height{"height", "Active height in lines.", "H"};
+    QCommandLineOption fps{"fps", "Frame rate in frames per second.", "F"};
+    QCommandLineOption format{"format", "Pixel format index or name.", "FMT"};
+    QCommandLineOption maxLoad{"max-load", "The highest link load to accept.", "X"};
+
+    void AddTo(QCommandLineParser& parser) const { parser.addOptions({width, height, fps, format, maxLoad}); }
+    bool AnySet(const QCommandLineParser& parser) const {
+        return parser.isSet(width) || parser.isSet(height) || parser.isSet(fps) || parser.isSet(format) ||
+               parser.isSet(maxLoad);
+    }
+
+    // Reads the options into `r`; `formatGiven` tells whether --format named
+    // the pixel format. On failure `reason` says why.
+    bool Read(const QCommandLineParser& parser, qiv::FitRequest& r, bool& formatGiven, std::string& reason) const {
+        std::string text;
+        if (!OptionValue(parser, width, true, text, reason)) return false;
+        const auto w = ParseInt("--width", text, reason);
+        if (!w) return false;
+        if (!OptionValue(parser, height, true, text, reason)) return false;
+        const auto h = ParseInt("--height", text, reason);
+        if (!h) return false;
+        if (!OptionValue(parser, fps, true, text, reason)) return false;
+        const auto f = ParseFrameRate("--fps", text, reason);
+        if (!f) return false;
+        if (!OptionValue(parser, format, false, text, reason)) return false;
+        formatGiven = parser.isSet(format);
+        if (formatGiven) {
+            const auto p = ParsePixelFormat("--format", text, reason);
+            if (!p) return false;
+            r.nPixelFormatIndex = *p;
+        }
+        if (!OptionValue(parser, maxLoad, false, text, reason)) return false;
+        if (parser.isSet(maxLoad)) {
+            const auto limit = ParseFrameRate("--max-load", text, reason);
+            if (!limit) return false;
+            if (!(*limit > 0.0 && *limit <= qiv::kLoadOkLimit)) {
+                reason = Label("--max-load", text) + " is not above 0 and at most " +
+                         numtext::FormatShortest(qiv::kLoadOkLimit);
+                return false;
+            }
+            r.dLoadLimit = *limit;
+        }
+        r.nWidth = *w;
+        r.nHeight = *h;
+        r.dFrameRate = *f;
+        return true;
+    }
+};
+
+// The link of fit: lanes, data rate, clock mode and the one PCLK to try.
+struct LinkOptions {
+    QCommandLineOption lanes{"lanes", "CSI-2 data lanes, 1 to 4.", "N"};
+    QCommandLineOption rate{"rate", "Data rate per lane in Mbps.", "MBPS"};
+    QCommandLineOption noncontinuous{"noncontinuous", "The clock lane stops between lines."};
+    QCommandLineOption pclk{"pclk", "Try only this listed pixel clock.", "MHZ"};
+
+    void AddTo(QCommandLineParser& parser) const { parser.addOptions({lanes, rate, noncontinuous, pclk}); }
+    bool AnySet(const QCommandLineParser& parser) const {
+        return parser.isSet(lanes) || parser.isSet(rate) || parser.isSet(noncontinuous) || parser.isSet(pclk);
+    }
+
+    bool Read(const QCommandLineParser& parser, const qiv::DeviceClocks& clocks, qiv::FitRequest& r,
+              std::string& reason) const {
+        std::string text;
+        if (!OptionValue(parser, lanes, false, text, reason)) return false;
+        if (parser.isSet(lanes)) {
+            const auto n = ParseLanes("--lanes", text, reason);
+            if (!n) return false;
+            r.nLanes = *n;
+        }
+        if (!OptionValue(parser, rate, false, text, reason)) return false;
+        if (parser.isSet(rate)) {
+            const auto mbps = ParseFrameRate("--rate", text, reason);
+            if (!mbps) return false;
+            r.dDataRateMbps = *mbps;
+        }
+        r.bContinuousClock = !parser.isSet(noncontinuous);
+        if (!OptionValue(parser, pclk, false, text, reason)) return false;
+        if (parser.isSet(pclk)) {
+            const auto mhz = ParseFrameRate("--pclk", text, reason);
+            if (!mhz) return false;
+            if (!qiv::IsListedClock(*mhz, clocks.pclkMHz, qiv::kPclkDecimals)) {
+                std::string listed;
+                for (double entry : clocks.pclkMHz) listed += (listed.empty() ? "" : " ") + numtext::FormatShortest(entry);
+                reason = Label("--pclk", text) + " is not one of the device's pixel clocks (" + listed + " MHz)";
+                return false;
+            }
+            r.pclkMHz = *mhz;
+        }
+        return true;
+    }
+};
+
+// One batch line: "width,height,fps,format_index,lanes,rate,continuous".
+BatchLine ParseFitBatchLine(std::string_view line, qiv::FitRequest& request, std::string& reason) {
+    std::array<std::string_view, 7> fields;
+    const BatchLine kind = SplitBatchLine(line, fields, kBatchFields, reason);
+    if (kind != BatchLine::Case) return kind;
+    const auto width = ParseInt("width", fields[0], reason);
+    if (!width) return BatchLine::Malformed;
+    const auto height = ParseInt("height", fields[1], reason);
+    if (!height) return BatchLine::Malformed;
+    const auto fps = ParseFrameRate("fps", fields[2], reason);
+    if (!fps) return BatchLine::Malformed;
+    const auto format = ParsePixelFormat("format_index", fields[3], reason);
+    if (!format) return BatchLine::Malformed;
+    const auto lanes = ParseLanes("lanes", fields[4], reason);
+    if (!lanes) return BatchLine::Malformed;
+    const auto rate = ParseFrameRate("rate", fields[5], reason);
+    if (!rate) return BatchLine::Malformed;
+    const auto continuous = ParseZeroOrOne("continuous", fields[6], reason);
+    if (!continuous) return BatchLine::Malformed;
+
+    qiv::FitRequest parsed;
+    parsed.nWidth = *width;
+    parsed.nHeight = *height;
+    parsed.dFrameRate = *fps;
+    parsed.nPixelFormatIndex = *format;
+    parsed.nLanes = *lanes;
+    parsed.dDataRateMbps = *rate;
+    parsed.bContinuousClock = *continuous;
+    request = parsed;
+    return BatchLine::Case;
+}
+
+// "ok,PCLK,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP,load" or
+// "refused,<bound>: <reason>" (the reason holds no comma).
+std::string FormatFitBatchResult(const qiv::LinkFit& fit) {
+    if (!fit.bFits) return std::string("refused,") + qiv::FitBoundName(fit.bound) + ": " + fit.reason;
+    const qiv::TimingValues& t = fit.timing;
+    std::string line = "ok," + numtext::FormatShortest(fit.dPclkMHz);
+    for (std::int32_t value :
+         {t.nVSSP, t.nVSPP, t.nHSSP, t.nHSIP, t.nHSPP, t.nHSPR, t.nDESP, t.nDEPP, t.nDEPR, t.nDEIP}) {
+        line += ',';
+        line += numtext::FormatInt(value);
+    }
+    line += ',';
+    line += numtext::FormatShortest(fit.check.link.utilisation.value_or(0.0));
+    return line;
+}
+
+// The fields of the settings file's [Timing] section of a record that took
+// the fit: the ten values, the frame size and the PCLK, in file order.
+template <typename Visit>
+void ForEachTimingField(const qiv::LinkFit& fit, Visit visit) {
+    sQIVSettingInfo2 record = qiv::InitialSettings();
+    qiv::TakeTiming(record, qiv::TimingTake{fit.timing, fit.dPclkMHz, std::nullopt});
+    for (const qiv::SettingField& field : qiv::kSettingFields) {
+        if (field.section != "Timing") continue;
+        if (field.type == qiv::FieldType::Int) visit(field.key, numtext::FormatInt(record.*field.pInt),
+                                                     QJsonValue(record.*field.pInt));
+        if (field.type == qiv::FieldType::Real) visit(field.key, numtext::FormatShortest(record.*field.pReal),
+                                                      QJsonValue(record.*field.pReal));
+    }
+}
+
+std::string FormatFitText(const qiv::LinkFit& fit) {
+    std::string text;
+    const auto line = [&text](std::string_view key, const std::string& value) {
+        text += key;
+        text += " = ";
+        text += value;
+        text += '\n';
+    };
+    ForEachTimingField(fit, [&](std::string_view key, const std::string& value, const QJsonValue&) { line(key, value); });
+    line("FrameRate", numtext::FormatFixed(fit.dFrameRate, 3));
+    line("Load", qiv::LoadText(fit.check.link.utilisation.value_or(0.0)));
+    line("Verdict", qiv::VerdictText(fit.check.link));
+    return text;
+}
+
+QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string ToJson(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string FormatFitJson(const qiv::LinkFit& fit) {
+    QJsonObject object;
+    ForEachTimingField(fit, [&](std::string_view key, const std::string&, const QJsonValue& value) {
+        object.insert(FromUtf8(key), value);
+    });
+    object.insert(QLatin1String("FrameRate"), fit.dFrameRate);
+    object.insert(QLatin1String("link"), LinkFiguresJson(fit.check.link));
+    return ToJson(object);
+}
+
+std::string FormatRefusalJson(const qiv::LinkFit& fit) {
+    QJsonObject object;
+    object.insert(QLatin1String("refused"), QString::fromLatin1(qiv::FitBoundName(fit.bound)));
+    object.insert(QLatin1String("reason"), FromUtf8(fit.reason));
+    if (fit.minListedRateMbps) object.insert(QLatin1String("min_listed_rate_mbps"), *fit.minListedRateMbps);
+    if (fit.minLanes) object.insert(QLatin1String("min_lanes"), *fit.minLanes);
+    return ToJson(object);
+}
+
+int Refused(Streams& io, std::string_view bound, std::string_view reason, std::string_view file = {}) {
+    std::string message = "orvane-cli: ";
+    if (!file.empty()) message += std::string(file) + ": ";
+    message += "fit refused [" + std::string(bound) + "]: " + std::string(reason) + "\n";
+    Err(io, message);
+    return kExitRefused;
+}
+
+}  // namespace
+
+bool RequestsFit(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--")) return false;
+        if (arguments.at(i) == QLatin1String("--fit")) return true;
+    }
+    return false;
+}
+
+int RunFit(const QStringList& arguments, Streams& io) {
+    QCommandLineParser parser;
+    const PictureOptions picture;
+    const LinkOptions link;
+    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption batch("batch", "Read the cases from standard input.");
+    picture.AddTo(parser);
+    link.AddTo(parser);
+    parser.addOptions({json, batch});
+    int status = kExitOk;
+    if (!ParseCommand(io, parser, arguments, "fit", status)) return status;
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(io, "unexpected argument " + Quoted(parser.positionalArguments().front().toStdString()),
+                          "fit");
+
+    const qiv::DeviceClocks clocks = LibraryClocks();
+    if (parser.isSet(batch)) {
+        if (picture.AnySet(parser) || link.AnySet(parser) || parser.isSet(json))
+            return UsageError(io, kBatchOnly, "fit");
+        return RunBatch(io, [&clocks](std::string_view line, std::string& text) {
+            qiv::FitRequest request;
+            const BatchLine kind = ParseFitBatchLine(line, request, text);
+            if (kind == BatchLine::Case) text = FormatFitBatchResult(qiv::FitToLink(request, clocks));
+            return kind;
+        });
+    }
+
+    qiv::FitRequest request;
+    bool formatGiven = false;
+    std::string reason;
+    if (!picture.Read(parser, request, formatGiven, reason) || !link.Read(parser, clocks, request, reason))
+        return UsageError(io, reason, "fit");
+    const qiv::LinkFit fit = qiv::FitToLink(request, clocks);
+    if (!fit.bFits) {
+        if (!parser.isSet(json)) return Refused(io, qiv::FitBoundName(fit.bound), fit.reason);
+        Out(io, FormatRefusalJson(fit));
+        return kExitRefused;
+    }
+    Out(io, parser.isSet(json) ? FormatFitJson(fit) : FormatFitText(fit));
+    return kExitOk;
+}
+
+int RunGenerateFit(const QStringList& arguments, Streams& io) {
+    QCommandLineParser parser;
+    const PictureOptions picture;
+    const QCommandLineOption fitOption("fit", "Fit the timing to the file's link.");
+    picture.AddTo(parser);
+    parser.addOption(fitOption);
+    int status = kExitOk;
+    QString file;
+    if (!ParseFileCommand(io, parser, arguments, "generate", file, status)) return status;
+    // --fit brought the command here, but a value can swallow it
+    // ("--format --fit").
+    if (!parser.isSet(fitOption)) return UsageError(io, "missing --fit", "generate");
+    qiv::FitRequest request;
+    bool formatGiven = false;
+    std::string reason;
+    if (!picture.Read(parser, request, formatGiven, reason)) return UsageError(io, reason, "generate");
+
+    CQIVSettingHelper setting;
+    if (!Load(io, file, setting)) return kExitLoadFailed;
+    const std::string name = file.toStdString();
+    // The link is the one the file sets.
+    if (setting.nLaneIndex < 0 || setting.nLaneIndex > 3)
+        return Refused(io, qiv::FitBoundName(qiv::FitBound::Link),
+                       "the lane index " + numtext::FormatInt(setting.nLaneIndex) +
+                           " names no lane count (1 to 4 lanes)",
+                       name);
+    request.nLanes = setting.nLaneIndex + 1;
+    request.dDataRateMbps = setting.dDataRateMbps;
+    request.bContinuousClock = setting.bContinuousClock != 0;
+    if (!formatGiven) request.nPixelFormatIndex = qiv::PixelFormatIndexFromCode(setting.nPixelFormat);
+
+    const qiv::LinkFit fit = qiv::FitToLink(request, LibraryClocks());
+    if (!fit.bFits) return Refused(io, qiv::FitBoundName(fit.bound), fit.reason, name);
+    qiv::TakeTiming(setting, qiv::TimingTake{fit.timing, fit.dPclkMHz,
+                                             formatGiven ? std::optional(request.nPixelFormatIndex) : std::nullopt});
+    if (setting.SaveTo(QFile::encodeName(file).constData()) != 0) {
+        Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+        return kExitSaveFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace orvanecli

@@ -1,0 +1,109 @@
+// Fitting a timing to the CSI-2 link: the picture (width, height, frame rate,
+// pixel format) and the link (lanes, data rate, clock mode) in; a timing at
+// one of the device's listed pixel clocks out, or the bound that fails and
+// the listed data rate or lane count that would make a timing fit.
+//
+// The rule, with W the width, H the height, f the frame rate, p the pixels
+// per PCLK and n the time the link is busy with one line of W pixels (burst
+// and transition overhead, as the link check figures them):
+//   for each listed PCLK from the smallest (or only the one asked for):
+//     F      = round(PCLK x 10^6 / f), halves up: the frame in PCLK
+//     L_min  = max(W / p + 40, the shortest line L whose load
+//              n / (L x 1000 / PCLK) is within the load limit)
+//     L_max  = floor(F / (H + 10)): a frame holds at least H + 10 lines
+//     the clock fits when L_min <= L_max (and F fits in 32 bits); the line L
+//     is the smallest divisor of F in L_min..min(L_max, L_min + L_min / 4)
+//     (a frame of whole lines, a line at most a quarter longer than the
+//     shortest), or L_min when none divides F.
+// The timing has the shape of a standard timing with an HS sync and back
+// porch of 16 PCLK each and a VS sync and back porch of 4 lines each:
+//   VSSP 4 L          VSPP F - 4 L      HSSP 16          HSPP L - 16
+//   HSIP 16           HSPR floor(F / L) DESP 8 L + 32    DEPP W / p
+//   DEIP L - W / p    DEPR H
+// When L does not divide F, the last HS idle runs past the frame end; the
+// last pulse never does.
+//
+// All counts are taken in 64 bits; the work for any input is bounded: at most
+// the listed clocks (and, for a refusal, the listed data rates and four lane
+// counts) times a constant, and one divisor search of at most
+// min(L_min / 4 + 1, sqrt(F)) steps.
+#pragma once
+
+#include "LinkCheck.h"
+#include "TimingModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qiv {
+
+// The blanking of the fitted timing, in PCLK: the least blanking of a line
+// beyond its active PCLK, and the HS start and pulse; and the lines a frame
+// holds beyond the active ones.
+inline constexpr std::int64_t kFitLineBlankingPclk = 40;
+inline constexpr std::int64_t kFitBlankingLines = 10;
+
+struct FitRequest {
+    std::int32_t nWidth = 0;         // active width in pixels
+    std::int32_t nHeight = 0;        // active height in lines
+    double dFrameRate = 0.0;         // frames per second
+    int nPixelFormatIndex = 0;       // list index 0..6
+    int nLanes = 4;                  // 1..4
+    double dDataRateMbps = 800.0;
+    bool bContinuousClock = true;
+    // Only this clock; it must be one of the device's pixel clocks (compared
+    // as the list's texts).
+    std::optional<double> pclkMHz;
+    // The highest load the fit accepts, in (0, kLoadOkLimit]: lower leaves
+    // more margin.
+    double dLoadLimit = kLoadOkLimit;
+};
+
+// Which bound a refusal failed.
+enum class FitBound {
+    Picture,    // width or height not positive, or a pixel format index outside 0..6
+    WholePclk,  // the width is not a whole number of PCLK
+    FrameRate,  // the frame rate is 0, negative, not a number or infinite
+    Link,       // lanes outside 1..4, or a data rate that is not positive and finite
+    LoadLimit,  // the load limit is outside (0, 0.9]
+    Clock,      // the PCLK asked for is not listed, or the list holds no usable clock
+    Line,       // no listed clock gives a line long enough for the link within a
+                // frame of H + 10 lines
+    Frame,      // the frame does not fit in 32 bits at any listed clock
+};
+
+// "picture", "whole-pclk", "frame-rate", "link", "load-limit", "clock",
+// "line", "frame".
+const char* FitBoundName(FitBound bound);
+
+struct LinkFit {
+    bool bFits = false;
+
+    // A fit: the ten values, the clock (the list's own entry), the frame and
+    // line in PCLK, the frame rate they give (PCLK / frame) and the link check
+    // of a record that took the timing with the request's link.
+    TimingValues timing;
+    double dPclkMHz = 0.0;
+    std::int64_t nFramePclk = 0;
+    std::int64_t nLinePclk = 0;
+    double dFrameRate = 0.0;
+    LinkReport check;
+
+    // A refusal: the bound, a reason that names it and the values involved
+    // (one sentence without commas, so that it stays one field of a batch
+    // line), and the ways out with the request's load limit: the smallest
+    // listed data rate with the same lanes, and the fewest lanes at the same
+    // rate, with which a clock would fit. Ways out are only looked for when
+    // the bound is Line.
+    FitBound bound = FitBound::Line;
+    std::string reason;
+    std::optional<double> minListedRateMbps;
+    std::optional<int> minLanes;
+};
+
+// The fit of `request` against the device's clocks (`clocks.pclkMHz` for the
+// clocks to try, `clocks.dataRateMbps` for the ways out and the check).
+LinkFit FitToLink(const FitRequest& request, const DeviceClocks& clocks);
+
+}  // namespace qiv
