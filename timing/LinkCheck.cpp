@@ -244,18 +244,22 @@ LinkReport CheckLink(const LinkInputs& in) {
 
     const std::int64_t frame = SatAdd(t.nVSSP, t.nVSPP);
     const std::string frameText = "VSSP + VSPP = " + Int(t.nVSSP) + " + " + Int(t.nVSPP) + " = " + Int(frame) + " PCLK";
-    const std::int64_t deEnd = SatAdd(t.nDESP, SatMul(t.nDEPR, std::int64_t{t.nDEPP} + t.nDEIP));
+    // Where the last pulse ends: the idle after it may run past the frame
+    // end, where the signal is low anyway (a standard timing's last HS idle
+    // is the next frame's first sync).
+    const std::int64_t deEnd =
+        SatAdd(SatAdd(t.nDESP, SatMul(std::int64_t{t.nDEPR} - 1, std::int64_t{t.nDEPP} + t.nDEIP)), t.nDEPP);
     if (deEnd > frame)
         errors.push_back({Severity::Error, "de-overrun",
-                          "Active lines end after the frame: DESP + DEPR x (DEPP + DEIP) = " + Int(t.nDESP) + " + " +
-                              Int(t.nDEPR) + " x (" + Int(t.nDEPP) + " + " + Int(t.nDEIP) + ") = " + Int(deEnd) +
-                              " PCLK > " + frameText});
-    const std::int64_t hsEnd = SatAdd(t.nHSSP, SatMul(t.nHSPR, linePclk));
+                          "Active lines end after the frame: DESP + (DEPR - 1) x (DEPP + DEIP) + DEPP = " +
+                              Int(t.nDESP) + " + " + Int(std::int64_t{t.nDEPR} - 1) + " x (" + Int(t.nDEPP) + " + " +
+                              Int(t.nDEIP) + ") + " + Int(t.nDEPP) + " = " + Int(deEnd) + " PCLK > " + frameText});
+    const std::int64_t hsEnd = SatAdd(SatAdd(t.nHSSP, SatMul(std::int64_t{t.nHSPR} - 1, linePclk)), t.nHSPP);
     if (hsEnd > frame)
         errors.push_back({Severity::Error, "hs-overrun",
-                          "HS pulses end after the frame: HSSP + HSPR x (HSIP + HSPP) = " + Int(t.nHSSP) + " + " +
-                              Int(t.nHSPR) + " x (" + Int(t.nHSIP) + " + " + Int(t.nHSPP) + ") = " + Int(hsEnd) +
-                              " PCLK > " + frameText});
+                          "HS pulses end after the frame: HSSP + (HSPR - 1) x (HSIP + HSPP) + HSPP = " +
+                              Int(t.nHSSP) + " + " + Int(std::int64_t{t.nHSPR} - 1) + " x (" + Int(t.nHSIP) + " + " +
+                              Int(t.nHSPP) + ") + " + Int(t.nHSPP) + " = " + Int(hsEnd) + " PCLK > " + frameText});
 
     if (nonPositive.empty() && badClocks.empty() && link.verdict && *link.verdict != Verdict::Ok) {
         const std::string load = "the line needs " + Ns(*link.burstNs + *link.overheadNs) + " ns of " +
