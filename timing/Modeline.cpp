@@ -4,7 +4,6 @@
 #include "numtext.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 
 namespace qiv {
@@ -53,13 +52,20 @@ bool Tokenize(std::string_view text, std::vector<Token>& tokens, std::string& re
     return true;
 }
 
-// A flag is a word, or a sign followed by a letter; anything else in the
-// place of a number is taken for one.
-bool LooksLikeFlag(const std::string& s) {
-    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-    if (s.empty()) return false;
-    if (letter(s[0])) return true;
-    return (s[0] == '+' || s[0] == '-') && s.size() > 1 && letter(s[1]);
+// One of the flags, case ignored.
+bool IsFlag(const std::string& s) {
+    for (const char* flag : {"+hsync", "-hsync", "+vsync", "-vsync", "Interlace", "DoubleScan"})
+        if (numtext::EqualsIgnoreCase(s, flag)) return true;
+    return false;
+}
+
+// After the numbers, whatever does not start like a number is taken for a
+// flag.
+bool LooksLikeNumber(const std::string& s) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i < s.size() && s[i] == '.') ++i;
+    return i < s.size() && digit(s[i]);
 }
 
 std::string Quote(std::string_view text) {
@@ -155,7 +161,7 @@ std::optional<StandardTiming> ParseModeline(std::string_view text, std::string& 
 
     std::array<std::int64_t, 9> v{};
     for (std::size_t field = 0; field < kFields.size(); ++field, ++at) {
-        if (at >= tokens.size() || tokens[at].quoted || LooksLikeFlag(tokens[at].text)) {
+        if (at >= tokens.size() || tokens[at].quoted || IsFlag(tokens[at].text)) {
             reason = "too few numbers: " + std::to_string(field) + " of 9 (" + kFieldList + ")";
             return std::nullopt;
         }
@@ -168,7 +174,7 @@ std::optional<StandardTiming> ParseModeline(std::string_view text, std::string& 
     std::optional<bool> hsync, vsync;
     for (; at < tokens.size(); ++at) {
         const Token& token = tokens[at];
-        if (!token.quoted && !LooksLikeFlag(token.text)) {
+        if (!token.quoted && LooksLikeNumber(token.text)) {
             reason = "too many numbers: " + Quote(token.text) + " after VTOTAL (" + kFieldList + ")";
             return std::nullopt;
         }
