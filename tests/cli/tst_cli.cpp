@@ -330,9 +330,10 @@ void TestCli::help() {
     const QString out = QString::fromUtf8(run.out);
     for (const char* expected :
          {"orvane-cli synth --width W", "orvane-cli synth --batch", "orvane-cli show FILE", "orvane-cli check FILE",
-          "orvane-cli generate FILE", "orvane-cli lint FILE [--json] [--strict]",
+          "orvane-cli generate FILE", "orvane-cli generate FILE (--vic N | --dmt ID | --modeline TEXT | --edid EDID",
+          "orvane-cli modes [FILE]", "orvane-cli lint FILE [--json] [--strict]",
           "orvane-cli export FILE --dt", "orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]", "--strict", "--dt", "--format FMT", "Exit status:", "  0   success", "  1   the synthesis refused",
-          "  2   the settings file could not be loaded", "  3   the settings file could not be saved",
+          "  2   the settings file or the EDID file could not be loaded", "  3   the settings file could not be saved",
           "  64  usage error", "  65  synth --batch", "  74  standard input or output"})
         QVERIFY2(out.contains(QLatin1String(expected)), expected);
 }
@@ -584,6 +585,8 @@ void TestCli::generateLeavesFileAlone_data() {
                                                  << "No such file";
     QTest::newRow("save fails: previous file kept") << "other.qiv" << a + QStringList{"--fps", "30"} << true << 3
                                                     << "Cannot write other.qiv";
+    QTest::newRow("save of a standard timing fails: previous file kept")
+        << "other.qiv" << QStringList{"--vic", "16", "--format", "rgb888"} << true << 3 << "Cannot write other.qiv";
 }
 
 void TestCli::generateLeavesFileAlone() {
@@ -614,6 +617,7 @@ void TestCli::outputFailure_data() {
     QTest::newRow("synth --batch") << QStringList{"synth", "--batch"} << QByteArray("1920,1080,30,45,1,0\n");
     QTest::newRow("show") << QStringList{"show", "good.qiv"} << QByteArray();
     QTest::newRow("lint") << QStringList{"lint", "good.qiv"} << QByteArray();
+    QTest::newRow("modes") << QStringList{"modes", "--json"} << QByteArray();
 }
 
 // Output that cannot be written is not a success.
