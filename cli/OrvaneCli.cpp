@@ -156,7 +156,7 @@ constexpr std::string_view kHelpOptions =
     "  --noncontinuous\n"
     "                 modes: the clock lane is not continuous\n"
     "  --all          modes: also the timings the device cannot make\n"
-    "  --json         print one JSON object\n"
+    "  --json         print JSON: one object (modes: an array of objects)\n"
     "  --strict       lint: a warning fails too (exit status 1)\n"
     "  --dt           export: print the device-tree endpoint fragment\n"
     "  --batch        read the cases from standard input\n"
