@@ -2,6 +2,7 @@
 
 #include "CliCommon.h"
 #include "CliInput.h"
+#include "CliModes.h"
 #include "CliOutput.h"
 #include "QIVSettingHelper.h"
 #include "TimingSynthesis.h"
@@ -83,14 +84,37 @@ constexpr Command kCommands[] = {
      "             bits per pixel).\n"
      "               orvane-cli export QIVGenerator.qiv --dt\n",
      RunExport},
+    {"modes",
+     "modes [FILE] [--edid EDID] [--format FMT] [--lanes N] [--rate MBPS] [--noncontinuous] [--all] [--json]\n",
+     "  modes      List the standard timings (every CTA-861 video format and VESA\n"
+     "             DMT mode, or with --edid the timings of an EDID file): name,\n"
+     "             size and refresh, pixel clock, the device PCLK for the pixel\n"
+     "             format, and the link load and verdict, or why the device cannot\n"
+     "             make it. Format, lanes, rate and clock mode come from FILE, else\n"
+     "             YUV4:2:2 8bit, 4 lanes, 800 Mbps, continuous; options override.\n"
+     "             Only the makeable timings unless --all (an EDID's are all listed).\n"
+     "               orvane-cli modes QIVGenerator.qiv --format rgb888\n",
+     RunModes},
     {"generate",
      "generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]\n"
+     "generate FILE (--vic N | --dmt ID | --modeline TEXT | --edid EDID [--timing K]) [--format FMT] [--any-clock]\n"
      "generate FILE --fit --width W --height H --fps F [--format FMT] [--max-load X]\n",
      "  generate   Apply a synthesised timing to an existing settings file, as the\n"
      "             Easy Timing Generator followed by Apply does: the ten values, the\n"
      "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
      "             PCLK 148.5 MHz; every other field is kept. The file is replaced\n"
      "             atomically; a refusal writes nothing.\n"
+     "             With --vic, --dmt, --modeline or --edid: write that standard\n"
+     "             timing instead (the ten values, frame size, Width/Height, its\n"
+     "             PCLK, and the pixel format when --format is given; without it\n"
+     "             the file's format is used and kept). Refused with the reason:\n"
+     "             interlaced, a count of 0 or less, not a whole number of PCLK, a\n"
+     "             value beyond 32 bits, a PCLK the device does not list.\n"
+     "               orvane-cli generate QIVGenerator.qiv --vic 16 --format rgb888\n"
+     "               orvane-cli generate QIVGenerator.qiv --dmt 0x04 --format rgb888\n"
+     "               orvane-cli generate QIVGenerator.qiv --edid monitor.bin --timing 2\n"
+     "               orvane-cli generate QIVGenerator.qiv --modeline\n"
+     "                 \"148.5 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync\"\n"
      "  generate --fit\n"
      "             Apply the timing that fit finds for the link the file sets\n"
      "             (lanes, data rate, clock mode and, without --format, pixel\n"
@@ -141,17 +165,30 @@ constexpr std::string_view kHelpOptions =
     "  --vblank B     vertical blanking in PCLK periods at 148.5 MHz\n"
     "  --format FMT   pixel format, a list index or its name (case ignored):\n"
     "                 0 YUV4:2:2 8bit, 1 RGB888, 2 Raw10, 3 Raw12, 4 Raw16,\n"
-    "                 5 Raw20, 6 Raw8(16bpp); default 0\n"
+    "                 5 Raw20, 6 Raw8(16bpp); default 0 (a standard timing and\n"
+    "                 modes with FILE: the file's)\n"
     "  --separate     separate HS/DE\n"
-    "  --lanes N      fit: CSI-2 data lanes, 1 to 4; default 4\n"
-    "  --rate MBPS    fit: data rate per lane in Mbps; default 800\n"
+    "  --vic N        generate: a CTA-861 video format by its VIC\n"
+    "  --dmt ID       generate: a VESA DMT mode by its id, 0x52 or 82\n"
+    "  --modeline TEXT\n"
+    "                 generate: an X modeline, [Modeline \"name\"] CLOCK_MHZ HDISP\n"
+    "                 HSYNCSTART HSYNCEND HTOTAL VDISP VSYNCSTART VSYNCEND VTOTAL\n"
+    "                 [+hsync|-hsync] [+vsync|-vsync] [Interlace] [DoubleScan]\n"
+    "  --edid EDID    generate, modes: the timings of an EDID file\n"
+    "  --timing K     generate: the K-th timing of the EDID's list (detailed\n"
+    "                 timings first, then its VICs); default 1, the preferred one\n"
+    "  --any-clock    generate: also write a PCLK that the device does not list\n"
+    "  --lanes N      fit, modes: CSI-2 data lanes, 1 to 4; default 4\n"
+    "  --rate MBPS    fit, modes: data rate per lane in Mbps; default 800\n"
     "  --noncontinuous\n"
-    "                 fit: the clock lane stops between lines (default: continuous)\n"
+    "                 fit, modes: the clock lane stops between lines (default:\n"
+    "                 continuous)\n"
+    "  --all          modes: also the timings the device cannot make\n"
     "  --pclk MHZ     fit: try only this pixel clock; it must be a listed one\n"
     "  --max-load X   fit, generate --fit: the highest link load to accept, above 0\n"
     "                 and at most 0.9; default 0.9\n"
     "  --fit          generate: fit the timing to the file's link\n"
-    "  --json         print one JSON object\n"
+    "  --json         print JSON: one object (modes: an array of objects)\n"
     "  --strict       lint: a warning fails too (exit status 1)\n"
     "  --dt           export: print the device-tree endpoint fragment\n"
     "  --batch        read the cases from standard input\n"
@@ -168,11 +205,16 @@ constexpr std::string_view kHelpOptions =
     "  1   the synthesis refused the input (\"Error: Input FPS too fast.\");\n"
     "      fit or generate --fit refused: no timing fits; lint found an error\n"
     "      (with --strict, also a warning); export: the lane index names no\n"
-    "      lane count or the data rate is not positive\n"
-    "  2   the settings file could not be loaded\n"
+    "      lane count or the data rate is not positive; generate: the device\n"
+    "      cannot make the standard timing (the reason is printed, nothing is\n"
+    "      written)\n"
+    "  2   the settings file or the EDID file could not be loaded\n"
     "  3   the settings file could not be saved\n"
-    "  64  usage error: unknown command or option, missing or malformed value\n"
-    "  65  synth --batch or fit --batch read at least one malformed line\n"
+    "  64  usage error: unknown command or option, missing or malformed value,\n"
+    "      a VIC or DMT id the catalogue does not hold, --timing beyond the\n"
+    "      EDID's list\n"
+    "  65  synth --batch or fit --batch read at least one malformed line; a\n"
+    "      malformed modeline or EDID\n"
     "  74  standard input or output could not be read or written, or draw could\n"
     "      not write its picture\n";
 
@@ -304,9 +346,12 @@ struct SynthOptions {
         parser.addOptions({width, height, fps, vblank, format, separate});
     }
 
-    bool AnySet(const QCommandLineParser& parser) const {
+    bool AnySet(const QCommandLineParser& parser) const { return AnyShapeSet(parser) || parser.isSet(format); }
+
+    // The options that shape the synthesised timing: all but --format.
+    bool AnyShapeSet(const QCommandLineParser& parser) const {
         return parser.isSet(width) || parser.isSet(height) || parser.isSet(fps) || parser.isSet(vblank) ||
-               parser.isSet(format) || parser.isSet(separate);
+               parser.isSet(separate);
     }
 
     // Reads the options into `inputs`; on failure `reason` says why.
@@ -463,9 +508,19 @@ int RunGenerate(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const SynthOptions synth;
     synth.AddTo(parser);
+    const StandardTimingOptions standard;
+    standard.AddTo(parser);
     int status = kExitOk;
     QString file;
     if (!ParseFileCommand(io, parser, arguments, "generate", file, status)) return status;
+    if (standard.AnySet(parser)) {
+        if (synth.AnyShapeSet(parser))
+            return UsageError(io,
+                              "--vic, --dmt, --modeline and --edid do not mix with --width, --height, --fps, "
+                              "--vblank and --separate",
+                              "generate");
+        return RunGenerateStandard(parser, standard, synth.format, file, io);
+    }
     SynthInputs inputs;
     std::string reason;
     if (!synth.Read(parser, inputs, reason)) return UsageError(io, reason, "generate");

@@ -16,11 +16,13 @@ namespace orvanecli {
 enum ExitStatus : int {
     kExitOk = 0,
     kExitRefused = 1,       // the synthesis or the fit refused the input; lint: an error finding;
-                            // export: no lane count or data rate to export
-    kExitLoadFailed = 2,    // the settings file could not be loaded
+                            // export: no lane count or data rate to export; generate:
+                            // a standard timing the device cannot make
+    kExitLoadFailed = 2,    // the settings file (or an EDID file) could not be loaded
     kExitSaveFailed = 3,    // the settings file could not be saved
     kExitUsage = 64,        // unknown command or option, missing or malformed value
     kExitBadBatch = 65,     // synth --batch or fit --batch read at least one malformed line
+    kExitMalformed = 65,    // a malformed modeline or EDID
     kExitIoError = 74,      // standard input or output could not be read or written
 };
 

@@ -294,8 +294,9 @@ LinkReport CheckLink(const LinkInputs& in) {
 
     const std::int64_t frame = FrameLength(t);
     const std::string frameText = "VSSP + VSPP = " + Int(t.nVSSP) + " + " + Int(t.nVSPP) + " = " + Int(frame) + " PCLK";
-    // Where the last pulse of a train ends: the idle after it may run past the
-    // frame end, the signal is low there anyway.
+    // Where the last pulse ends: the idle after it may run past the frame
+    // end, where the signal is low anyway (a standard timing's last HS idle
+    // is the next frame's first sync).
     const std::int64_t deEnd =
         SatAdd(SatAdd(t.nDESP, SatMul(std::int64_t{t.nDEPR} - 1, std::int64_t{t.nDEPP} + t.nDEIP)), t.nDEPP);
     if (deEnd > frame)
@@ -303,8 +304,7 @@ LinkReport CheckLink(const LinkInputs& in) {
                           "Active lines end after the frame: DESP + (DEPR - 1) x (DEPP + DEIP) + DEPP = " +
                               Int(t.nDESP) + " + " + Int(std::int64_t{t.nDEPR} - 1) + " x (" + Int(t.nDEPP) + " + " +
                               Int(t.nDEIP) + ") + " + Int(t.nDEPP) + " = " + Int(deEnd) + " PCLK > " + frameText});
-    const std::int64_t hsEnd =
-        SatAdd(SatAdd(t.nHSSP, SatMul(std::int64_t{t.nHSPR} - 1, linePclk)), t.nHSPP);
+    const std::int64_t hsEnd = SatAdd(SatAdd(t.nHSSP, SatMul(std::int64_t{t.nHSPR} - 1, linePclk)), t.nHSPP);
     if (hsEnd > frame)
         errors.push_back({Severity::Error, "hs-overrun",
                           "HS pulses end after the frame: HSSP + (HSPR - 1) x (HSIP + HSPP) + HSPP = " +

@@ -351,13 +351,14 @@ void TestCli::help() {
     const QString out = QString::fromUtf8(run.out);
     for (const char* expected :
          {"orvane-cli synth --width W", "orvane-cli synth --batch", "orvane-cli show FILE", "orvane-cli check FILE",
-          "orvane-cli generate FILE", "orvane-cli lint FILE [--json] [--strict]",
+          "orvane-cli generate FILE", "orvane-cli generate FILE (--vic N | --dmt ID | --modeline TEXT | --edid EDID",
+          "orvane-cli modes [FILE]", "orvane-cli lint FILE [--json] [--strict]",
           "orvane-cli export FILE --dt", "orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]",
           "orvane-cli fit --width W --height H --fps F", "orvane-cli fit --batch",
           "orvane-cli generate FILE --fit --width W", "orvane-cli fit --width 1920 --height 1080 --fps 60",
           "--max-load X", "--pclk MHZ", "--noncontinuous", "--strict", "--dt", "--format FMT", "Exit status:",
           "  0   success", "  1   the synthesis refused",
-          "  2   the settings file could not be loaded", "  3   the settings file could not be saved",
+          "  2   the settings file or the EDID file could not be loaded", "  3   the settings file could not be saved",
           "  64  usage error", "  65  synth --batch or fit --batch", "  74  standard input or output"})
         QVERIFY2(out.contains(QLatin1String(expected)), expected);
 }
@@ -624,6 +625,8 @@ void TestCli::generateLeavesFileAlone_data() {
                                                         << "Cannot write other.qiv";
     QTest::newRow("save fails: previous file kept") << "other.qiv" << a + QStringList{"--fps", "30"} << true << 3
                                                     << "Cannot write other.qiv";
+    QTest::newRow("save of a standard timing fails: previous file kept")
+        << "other.qiv" << QStringList{"--vic", "16", "--format", "rgb888"} << true << 3 << "Cannot write other.qiv";
 }
 
 void TestCli::generateLeavesFileAlone() {
@@ -717,6 +720,7 @@ void TestCli::outputFailure_data() {
     QTest::newRow("fit --batch") << QStringList{"fit", "--batch"} << QByteArray("1920,1080,60,0,4,800,1\n");
     QTest::newRow("show") << QStringList{"show", "good.qiv"} << QByteArray();
     QTest::newRow("lint") << QStringList{"lint", "good.qiv"} << QByteArray();
+    QTest::newRow("modes") << QStringList{"modes", "--json"} << QByteArray();
 }
 
 // Output that cannot be written is not a success.

@@ -2,17 +2,23 @@
 // streams: the usage errors of every command, the batch reader, the timing
 // and record output and the help. tst_cli runs the real program for exit
 // statuses, files and the standard streams themselves.
+#include "EdidBytes.h"
 #include "OrvaneCli.h"
 #include "QIVSettingHelper.h"
 #include "SettingFields.h"
 #include "TestFiles.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -42,6 +48,26 @@ Result RunCli(QStringList arguments, const std::string& input = {}, bool badInpu
 const QStringList kSynth1080p = {"--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "45"};
 const QStringList kFit1080p60 = {"--width", "1920", "--height", "1080", "--fps", "60"};
 
+QByteArray Bytes(const edidbytes::Bytes& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+
+// The objects of a `modes --json` array, and the one named `name`.
+QJsonArray ModesJson(const Result& r) { return QJsonDocument::fromJson(r.out.toUtf8()).array(); }
+QJsonObject Named(const QJsonArray& rows, const QString& name) {
+    for (const QJsonValue& row : rows)
+        if (row["name"].toString() == name) return row.toObject();
+    return {};
+}
+
+QStringList LintCodes(const QString& path) {
+    QStringList codes;
+    const Result lint = RunCli({"lint", path, "--json"});
+    for (const QJsonValue& f : QJsonDocument::fromJson(lint.out.toUtf8()).object()["findings"].toArray())
+        codes << f["code"].toString();
+    return codes;
+}
+
 }  // namespace
 
 class TestCliInProcess : public QObject {
@@ -58,6 +84,22 @@ private slots:
     void fitBatch();
     void fitJson();
     void showJsonHoldsEveryFieldOfTheTable();
+
+    void initTestCase();
+    void modesOnTheExample();
+    void modesOfAnEdid();
+    void generateStandard_data();
+    void generateStandard();
+    void generateStandardRefusals_data();
+    void generateStandardRefusals();
+
+private:
+    // The bundled example's record, with `edit` applied, in a file of its own.
+    QString Example(const std::function<void(sQIVSettingInfo2&)>& edit = {});
+    QString Edid(const QString& name) const { return m_edids.filePath(name); }
+
+    QTemporaryDir m_edids;
+    std::vector<std::unique_ptr<testsupport::SettingsFile>> m_files;
 };
 
 void TestCliInProcess::usageErrors_data() {
@@ -121,6 +163,29 @@ void TestCliInProcess::usageErrors_data() {
                                                 << "-o: \"a.bmp\" must end in .svg or .png";
     QTest::newRow("draw: size too small") << QStringList{"draw", "a", "-o", "a.png", "--size", "63x100"} << "draw"
                                           << "--size: \"63x100\" is not WxH";
+    QTest::newRow("modes: two files") << QStringList{"modes", "a", "b"} << "modes" << "unexpected argument \"b\"";
+    QTest::newRow("modes: 5 lanes") << QStringList{"modes", "--lanes", "5"} << "modes" << "--lanes: \"5\" is not 1 to 4";
+    QTest::newRow("modes: rate 0") << QStringList{"modes", "--rate", "0"} << "modes"
+                                   << "--rate: \"0\" is not a positive number of Mbps";
+    QTest::newRow("modes: format 7") << QStringList{"modes", "--format", "7"} << "modes" << "--format: \"7\"";
+    QTest::newRow("generate: VIC 128") << QStringList{"generate", "a", "--vic", "128"} << "generate"
+                                       << "--vic: no VIC 128 in the catalogue (1 to 127, 193 to 219)";
+    QTest::newRow("generate: DMT 0x59") << QStringList{"generate", "a", "--dmt", "0x59"} << "generate"
+                                        << "--dmt: no DMT id \"0x59\" in the catalogue";
+    QTest::newRow("generate: DMT id not a number") << QStringList{"generate", "a", "--dmt", "0x5g"} << "generate"
+                                                   << "--dmt: no DMT id \"0x5g\"";
+    QTest::newRow("generate: two timings") << QStringList{"generate", "a", "--vic", "16", "--dmt", "0x52"}
+                                           << "generate" << "give one of --vic, --dmt, --modeline and --edid";
+    QTest::newRow("generate: mixed with the synthesis") << QStringList{"generate", "a", "--vic", "16", "--width", "1"}
+                                                        << "generate" << "--vic, --dmt, --modeline and --edid do not mix";
+    QTest::newRow("generate: --timing without --edid") << QStringList{"generate", "a", "--vic", "16", "--timing", "2"}
+                                                       << "generate" << "--timing needs --edid";
+    QTest::newRow("generate: --timing 0") << QStringList{"generate", "a", "--edid", "e", "--timing", "0"}
+                                          << "generate" << "--timing: \"0\" is not a position 1 or more";
+    QTest::newRow("generate: --any-clock alone") << QStringList{"generate", "a", "--any-clock"} << "generate"
+                                                 << "missing --vic, --dmt, --modeline or --edid";
+    QTest::newRow("generate: --vic twice") << QStringList{"generate", "a", "--vic", "16", "--vic", "4"} << "generate"
+                                           << "--vic given more than once";
     QTest::newRow("control characters quoted as ?") << QStringList{"show", "a", "b\x1b[2Jc"} << "show"
                                                     << "unexpected argument \"b?[2Jc\"";
 }
@@ -156,7 +221,7 @@ void TestCliInProcess::everyCommandInTheHelpRuns() {
         if (!word.startsWith('-')) commands.insert(word);
         QVERIFY2(help.contains(line), qPrintable(line));
     }
-    QCOMPARE(commands, (QSet<QString>{"synth", "show", "check", "lint", "export", "generate", "fit", "draw"}));
+    QCOMPARE(commands, (QSet<QString>{"synth", "show", "check", "lint", "export", "modes", "generate", "fit", "draw"}));
     for (const QString& command : commands) {
         const Result r = RunCli({command, "--help"});
         QVERIFY2(r.status == kExitOk && r.out == help, qPrintable(command + ": " + r.err));
@@ -342,6 +407,229 @@ void TestCliInProcess::showJsonHoldsEveryFieldOfTheTable() {
     // The file's sections, then what the dialog shows and the link figures.
     QCOMPARE(root.keys().size(), sections.size() + 2);
     QVERIFY(root.contains("Readable") && root.contains("link"));
+}
+
+void TestCliInProcess::initTestCase() {
+    QVERIFY(m_edids.isValid());
+    edidbytes::Bytes sync0 = edidbytes::Monitor();
+    QVERIFY(testsupport::WriteFile(Edid("tv.bin"), Bytes(edidbytes::Television())));
+    edidbytes::Bytes broken = edidbytes::Television();
+    broken[127] ^= 1;
+    QVERIFY(testsupport::WriteFile(Edid("broken.bin"), Bytes(broken)));
+    QVERIFY(testsupport::WriteFile(Edid("short.bin"), Bytes(edidbytes::Television()).left(100)));
+    sync0[54 + 9] = 0;  // the preferred timing's horizontal sync
+    edidbytes::FixChecksum(sync0, 0);
+    QVERIFY(testsupport::WriteFile(Edid("sync0.bin"), Bytes(sync0)));
+}
+
+QString TestCliInProcess::Example(const std::function<void(sQIVSettingInfo2&)>& edit) {
+    m_files.push_back(std::make_unique<testsupport::SettingsFile>([&](sQIVSettingInfo2& r) {
+        testsupport::SetExample(r);
+        if (edit) edit(r);
+    }));
+    if (!m_files.back()->Written()) qFatal("cannot write a settings file");
+    return m_files.back()->path;
+}
+
+void TestCliInProcess::modesOnTheExample() {
+    // The example is YUV4:2:2 8bit on 4 lanes at 800 Mbps: VIC 16 at a
+    // 74.25 MHz PCLK, 67.5 % of the line.
+    const QString example = Example();
+    const Result text = RunCli({"modes", example});
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.startsWith("YUV4:2:2 8bit (2 pixels per PCLK); 4 lanes at 800 Mbps, continuous clock\n"),
+             qPrintable(text.out));
+    QVERIFY2(text.out.contains(QRegularExpression("\nVIC 16 1920x1080p60 +148.5 +74.25  67.5 % ok\n")),
+             qPrintable(text.out));
+    QVERIFY(!text.out.contains("VIC 5 ") && !text.out.contains("cannot"));
+
+    const QJsonArray rows = ModesJson(RunCli({"modes", example, "--json"}));
+    QCOMPARE(rows.size(), text.out.count('\n') - 2);  // the line of the link and the heading
+    for (const QJsonValue& row : rows) QVERIFY(row["makeable"].toBool());
+    const QJsonObject vic16 = Named(rows, "VIC 16");
+    const QJsonObject expected{{"name", "VIC 16"}, {"source", "cta"}, {"vic", 16}, {"timing", "1920x1080p60"},
+                               {"hactive", 1920}, {"hfront", 88}, {"hsync", 44}, {"hback", 148}, {"htotal", 2200},
+                               {"vactive", 1080}, {"vfront", 4}, {"vsync", 5}, {"vback", 36}, {"vtotal", 1125},
+                               {"pixel_clock_khz", 148500}, {"refresh_hz", 60}, {"interlaced", false},
+                               {"hsync_positive", true}, {"vsync_positive", true}, {"pclk_mhz", 74.25},
+                               {"makeable", true}, {"utilisation", vic16["utilisation"]}, {"verdict", "ok"}};
+    QCOMPARE(vic16, expected);
+    QVERIFY(std::abs(vic16["utilisation"].toDouble() - 0.6752) < 0.00005);
+
+    // --all adds the interlaced and unmakeable ones with their reasons.
+    const QJsonArray all = ModesJson(RunCli({"modes", example, "--all", "--json"}));
+    QCOMPARE(all.size(), 242);
+    const QJsonObject vic5 = Named(all, "VIC 5");
+    QCOMPARE(vic5["makeable"].toBool(true), false);
+    QVERIFY(vic5["reason"].toString().startsWith("interlaced"));
+    QVERIFY(!vic5.contains("utilisation") && !vic5.contains("verdict"));
+    const QJsonObject dmt04 = Named(all, "DMT 0x04");
+    QCOMPARE(dmt04["dmt_id"].toInt(), 4);
+    QCOMPARE(dmt04["reason"].toString(), QStringLiteral("PCLK 12.5875 MHz is not one of the device's pixel clocks "
+                                                         "(RGB888 would give 25.175 MHz)"));
+    // Only the clock is refused: the link figures are there.
+    QVERIFY(dmt04.contains("verdict"));
+
+    // Options override the file; without a file the defaults are the example's link.
+    const QJsonObject rgb2 = Named(ModesJson(RunCli({"modes", example, "--format", "rgb888", "--lanes", "2", "--json"})),
+                                   "VIC 16");
+    QCOMPARE(rgb2["pclk_mhz"].toDouble(), 148.5);
+    QCOMPARE(rgb2["verdict"].toString(), QStringLiteral("over"));
+    QCOMPARE(Named(ModesJson(RunCli({"modes", "--json"})), "VIC 16"), vic16);
+    const QJsonObject slow = Named(ModesJson(RunCli({"modes", "--rate", "400", "--noncontinuous", "--json"})), "VIC 16");
+    QVERIFY(slow["utilisation"].toDouble() > 1.0);
+}
+
+void TestCliInProcess::modesOfAnEdid() {
+    // Every timing of the EDID in its order, makeable or not.
+    const Result r = RunCli({"modes", "--edid", Edid("tv.bin"), "--json"});
+    QCOMPARE(r.status, 0);
+    const QJsonArray rows = ModesJson(r);
+    QStringList names, sources;
+    for (const QJsonValue& row : rows) {
+        names << row["name"].toString();
+        sources << row["source"].toString();
+        QVERIFY(row["makeable"].toBool() || !row["reason"].toString().isEmpty());
+    }
+    QCOMPARE(names, (QStringList{"EDID DTD 1", "EDID DTD 2", "EDID DTD 3", "VIC 16", "VIC 4", "VIC 5", "VIC 95",
+                                 "VIC 193", "VIC 230"}));
+    QCOMPARE(sources, (QStringList{"edid-dtd", "edid-dtd", "edid-dtd", "edid-vic", "edid-vic", "edid-vic", "edid-vic",
+                                   "edid-vic", "edid-vic"}));
+    QVERIFY(rows[3]["native"].toBool());
+    QCOMPARE(rows[8].toObject().value("reason").toString(),
+             QStringLiteral("VIC 230 is not in the catalogue: its timing is unknown"));
+    QVERIFY(!rows[8].toObject().contains("hactive"));
+
+    const Result text = RunCli({"modes", "--edid", Edid("tv.bin")});
+    QVERIFY2(text.out.contains("\nEDID DTD 3 1920x1080i60 ") && text.out.contains("cannot: interlaced"),
+             qPrintable(text.out));
+
+    const Result broken = RunCli({"modes", "--edid", Edid("broken.bin")});
+    QCOMPARE(broken.status, int(kExitMalformed));
+    QVERIFY2(broken.err.contains("not a usable EDID: block 0: wrong checksum"), qPrintable(broken.err));
+    QVERIFY(broken.out.isEmpty());
+    QCOMPARE(RunCli({"modes", "--edid", Edid("missing.bin")}).status, int(kExitLoadFailed));
+}
+
+void TestCliInProcess::generateStandard_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("values");  // DEPP DEPR HSPR, then the pixel-format code
+    QTest::addColumn<double>("pclk");
+    QTest::addColumn<QStringList>("lint");   // the lint findings afterwards
+    // The file holds Raw10 (code 2, 2 pixels per PCLK) until --format says otherwise.
+    QTest::newRow("S1: VIC 16, the file's format kept") << QStringList{"--vic", "16"}
+                                                        << QList<int>{960, 1080, 1125, 2} << 74.25 << QStringList{};
+    QTest::newRow("S2: VIC 16 RGB888, tight") << QStringList{"--vic", "16", "--format", "rgb888"}
+                                              << QList<int>{1920, 1080, 1125, 1} << 148.5 << QStringList{"link-tight"};
+    QTest::newRow("S3: VIC 4 RGB888") << QStringList{"--vic", "4", "--format", "1"} << QList<int>{1280, 720, 750, 1}
+                                      << 74.25 << QStringList{};
+    QTest::newRow("S4: DMT 0x04 RGB888") << QStringList{"--dmt", "0x04", "--format", "RGB888"}
+                                         << QList<int>{640, 480, 525, 1} << 25.175 << QStringList{};
+    QTest::newRow("DMT id in decimal") << QStringList{"--dmt", "82", "--format", "1"} << QList<int>{1920, 1080, 1125, 1}
+                                       << 148.5 << QStringList{"link-tight"};
+    QTest::newRow("modeline of VIC 16") << QStringList{"--modeline",
+                                                       "Modeline \"tv\" 148.5 1920 2008 2052 2200 1080 1084 1089 1125 "
+                                                       "+hsync +vsync",
+                                                       "--format", "0"}
+                                        << QList<int>{960, 1080, 1125, 0} << 74.25 << QStringList{};
+    QTest::newRow("EDID: the preferred timing") << QStringList{"--edid", "%EDID%/tv.bin", "--format", "0"}
+                                                << QList<int>{960, 1080, 1125, 0} << 74.25 << QStringList{};
+    QTest::newRow("EDID: --timing 2") << QStringList{"--edid", "%EDID%/tv.bin", "--timing", "2", "--format", "rgb888"}
+                                      << QList<int>{1280, 720, 750, 1} << 74.25 << QStringList{};
+    QTest::newRow("EDID: --timing 5, a VIC") << QStringList{"--edid", "%EDID%/tv.bin", "--timing", "5", "--format", "1"}
+                                             << QList<int>{1280, 720, 750, 1} << 74.25 << QStringList{};
+    QTest::newRow("--any-clock: an unlisted PCLK, and lint warns")
+        << QStringList{"--vic", "4", "--any-clock"} << QList<int>{640, 720, 750, 2} << 37.125
+        << QStringList{"clock-unlisted"};
+}
+
+void TestCliInProcess::generateStandard() {
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, values);
+    QFETCH(double, pclk);
+    QFETCH(QStringList, lint);
+    options.replaceInStrings("%EDID%", m_edids.path());
+    const QString file = Example([](sQIVSettingInfo2& r) {
+        r.nPixelFormat = 2;
+        r.nBusBits = 16;
+        r.nWordBits = 32;
+    });
+    CQIVSettingHelper before;
+    QCOMPARE(before.LoadFrom(testsupport::Name(file).constData(), nullptr, CQIVSettingHelper::kLoadAlone), 0);
+
+    const Result r = RunCli(QStringList{"generate", file} + options);
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(r.out.isEmpty() && r.err.isEmpty());
+    CQIVSettingHelper after;
+    QCOMPARE(after.LoadFrom(testsupport::Name(file).constData(), nullptr, CQIVSettingHelper::kLoadAlone), 0);
+    QCOMPARE((QList<int>{after.nDEPP, after.nDEPR, after.nHSPR, after.nPixelFormat}), values);
+    QCOMPARE(after.dPclkMHz, pclk);
+    QCOMPARE(after.nActiveWidth, after.nDEPP);
+    QCOMPARE(after.nActiveHeight, after.nDEPR);
+    QCOMPARE(after.nFrameHeight, after.nVSSP + after.nVSPP);
+    // The link settings and the rest of the file as they were.
+    QCOMPARE(after.nLaneIndex, before.nLaneIndex);
+    QCOMPARE(after.dDataRateMbps, before.dDataRateMbps);
+    QCOMPARE(after.nExtSyncMode, before.nExtSyncMode);
+    if (values[3] == before.nPixelFormat) QCOMPARE(after.nBusBits, before.nBusBits);
+    // A standard timing's frame ends with the last HS pulse: no overrun.
+    QCOMPARE(LintCodes(file), lint);
+}
+
+void TestCliInProcess::generateStandardRefusals_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("loads");  // the settings file loads
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    const QString vic16 = "148.5 1920 2008 2052 2200 1080 1084 1089 1125";
+    QTest::newRow("interlaced VIC") << QStringList{"--vic", "5"} << true << 1
+                                    << "cannot make VIC 5 1920x1080i60: interlaced";
+    QTest::newRow("S5: unlisted PCLK") << QStringList{"--vic", "4"} << true << 1
+        << "cannot make VIC 4 1280x720p60: PCLK 37.125 MHz is not one of the device's pixel clocks (RGB888 would give "
+           "74.25 MHz)";
+    QTest::newRow("not a whole number of PCLK") << QStringList{"--dmt", "0x51", "--format", "0"} << true << 1
+        << "horizontal sync 143 is not a whole number of PCLK at 2 pixels per PCLK";
+    QTest::newRow("interlaced modeline") << QStringList{"--modeline", vic16 + " Interlace"} << true << 1
+                                         << "cannot make Modeline 1920x1080i120: interlaced";
+    QTest::newRow("value beyond 32 bits") << QStringList{"--modeline", "148.5 1920 2008 2052 2200 1080 1084 1089 3000000"}
+                                          << true << 1 << "VSPP 3299994500 does not fit in 32 bits";
+    QTest::newRow("EDID timing with sync 0") << QStringList{"--edid", "%EDID%/sync0.bin", "--format", "1"} << true << 1
+                                             << "horizontal sync 0 is not positive";
+    QTest::newRow("EDID's unknown VIC") << QStringList{"--edid", "%EDID%/tv.bin", "--timing", "9"} << true << 1
+                                        << "VIC 230 is not in the catalogue";
+    QTest::newRow("malformed modeline") << QStringList{"--modeline", "148.5 1920 2008 2052 2200 1080 1084 1089"}
+                                        << true << 65 << "--modeline: too few numbers: 8 of 9";
+    QTest::newRow("modeline flag") << QStringList{"--modeline", vic16 + " +CSync"} << true << 65
+                                   << "--modeline: unknown flag \"+CSync\"";
+    QTest::newRow("EDID checksum") << QStringList{"--edid", "%EDID%/broken.bin"} << true << 65
+                                   << "not a usable EDID: block 0: wrong checksum";
+    QTest::newRow("EDID truncated") << QStringList{"--edid", "%EDID%/short.bin"} << true << 65
+                                    << "not a usable EDID: truncated: 100 bytes";
+    QTest::newRow("EDID missing") << QStringList{"--edid", "%EDID%/missing.bin"} << true << 2 << "cannot read EDID";
+    QTest::newRow("--timing beyond the EDID's list") << QStringList{"--edid", "%EDID%/tv.bin", "--timing", "10"}
+                                                     << true << 64 << "--timing 10: the EDID holds 9 timings";
+    QTest::newRow("unknown VIC") << QStringList{"--vic", "300"} << true << 64 << "--vic: no VIC 300";
+    QTest::newRow("settings file does not load") << QStringList{"--vic", "16"} << false << 2 << "unknown key";
+}
+
+void TestCliInProcess::generateStandardRefusals() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, loads);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    options.replaceInStrings("%EDID%", m_edids.path());
+    const QString file = Example();
+    if (!loads) QVERIFY(testsupport::WriteFile(file, "[File]\nFormat = 1\nColour = blue\n"));
+    const QByteArray before = testsupport::ReadAll(file);
+    const QStringList entries = testsupport::FolderEntries(QFileInfo(file).path());
+
+    const Result r = RunCli(QStringList{"generate", file} + options);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(error), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    // The file byte for byte as it was, and nothing beside it.
+    QCOMPARE(testsupport::ReadAll(file), before);
+    QCOMPARE(testsupport::FolderEntries(QFileInfo(file).path()), entries);
 }
 
 QTEST_MAIN(TestCliInProcess)

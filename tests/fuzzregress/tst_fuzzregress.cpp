@@ -1,7 +1,11 @@
-// Every file of the fuzzer's seed corpus and of its regressions keeps the
-// parser's properties (settings_roundtrip.h): a refused file leaves the record
-// alone and says why; an accepted one survives a save and a load unchanged.
+// Every file of the fuzzers' seed corpora and of their regressions keeps the
+// readers' properties: for the settings parser (settings_roundtrip.h) a
+// refused file leaves the record alone and says why, an accepted one survives
+// a save and a load unchanged; for the EDID and modeline readers
+// (standard_checks.h) a refusal says why and every timing read maps to a
+// frame without overrun.
 #include "settings_roundtrip.h"
+#include "standard_checks.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +16,8 @@ class TestFuzzRegress : public QObject {
 private slots:
     void replay_data();
     void replay();
+    void replayStandard_data();
+    void replayStandard();
 };
 
 void TestFuzzRegress::replay_data() {
@@ -30,6 +36,29 @@ void TestFuzzRegress::replay() {
     const QByteArray bytes = file.readAll();
     const std::string failure =
         fuzzcheck::CheckRoundTrip(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QVERIFY2(failure.empty(), failure.c_str());
+}
+
+void TestFuzzRegress::replayStandard_data() {
+    QTest::addColumn<QString>("path");
+    for (const char* folder : {"corpus-edid", "corpus-modeline"}) {
+        const QDir dir(QStringLiteral(ORVANE_FUZZ_DIR "/") + QLatin1String(folder));
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QVERIFY2(!names.isEmpty(), folder);
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(QLatin1String(folder) + QLatin1Char('/') + name)) << dir.filePath(name);
+    }
+}
+
+void TestFuzzRegress::replayStandard() {
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    const std::string failure =
+        path.contains("corpus-edid")
+            ? fuzzcheck::CheckEdid({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())})
+            : fuzzcheck::CheckModeline({bytes.constData(), std::size_t(bytes.size())});
     QVERIFY2(failure.empty(), failure.c_str());
 }
 

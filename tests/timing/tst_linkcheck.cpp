@@ -228,6 +228,13 @@ void TestLinkCheck::findings_data() {
     QTest::newRow("DE lines past the frame") << "VSPP" << 4000000 << QStringList{"de-overrun", "hs-overrun"};
     QTest::newRow("DESP pushes DE past the frame") << "DESP" << 100000 << QStringList{"de-overrun"};
     QTest::newRow("HSPR pushes HS past the frame") << "HSPR" << 1100 << QStringList{"hs-overrun"};
+    // The last pulse, not the idle after it, must end within the frame of
+    // 4949999 PCLK: DE's ends at DESP + 1079 x 4564 + 960, HS's at
+    // HSSP + 1079 x 4564 + 4500.
+    QTest::newRow("last DE pulse ends at the frame end") << "DESP" << 24483 << QStringList{};
+    QTest::newRow("last DE pulse ends 1 PCLK later") << "DESP" << 24484 << QStringList{"de-overrun"};
+    QTest::newRow("last HS pulse ends at the frame end") << "HSSP" << 20943 << QStringList{};
+    QTest::newRow("last HS pulse ends 1 PCLK later") << "HSSP" << 20944 << QStringList{"hs-overrun"};
     QTest::newRow("HS line longer than DE line") << "HSPP" << 4501 << QStringList{"line-mismatch"};
     QTest::newRow("Width differs from DEPP") << "Width" << 1920 << QStringList{"size-mismatch"};
     QTest::newRow("PCLK 150 not listed") << "PCLK" << 150 << QStringList{"clock-unlisted"};
@@ -250,6 +257,7 @@ void TestLinkCheck::findings() {
     if (field == "DEPR") t.nDEPR = value;
     if (field == "DESP") t.nDESP = value;
     if (field == "HSPR") t.nHSPR = value;
+    if (field == "HSSP") t.nHSSP = value;
     if (field == "Width") in.nActiveWidth = value;
     if (field.startsWith("PCLK")) in.dPclkMHz = value;
     if (field.startsWith("HSIP")) t.nHSIP = value;

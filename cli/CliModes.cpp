@@ -1,0 +1,315 @@
+// orvane-cli modes, and generate with a standard timing.
+#include "CliModes.h"
+
+#include "CliInput.h"
+#include "QIVSettingHelper.h"
+#include "SettingFields.h"
+#include "StandardTiming.h"
+#include "numtext.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvanecli {
+namespace {
+
+constexpr int kDefaultLanes = 4;
+constexpr double kDefaultRateMbps = 800.0;
+
+qiv::DeviceClocks Clocks() {
+    return {CQIVSettingHelper::PclkFreqList(), CQIVSettingHelper::TxClockFreqList()};
+}
+
+// The option's one value; false (with the reason) when it is given more
+// than once. `value` stays empty when it is not given.
+bool OneValue(const QCommandLineParser& parser, const QCommandLineOption& option, std::string& value,
+              std::string& reason) {
+    const QStringList values = parser.values(option);
+    if (values.size() > 1) {
+        reason = "--" + option.names().front().toStdString() + " given more than once";
+        return false;
+    }
+    value = values.isEmpty() ? std::string() : values.front().toStdString();
+    return true;
+}
+
+// A DMT id as 0x52 (hexadecimal) or 82 (decimal).
+std::optional<int> ParseDmtId(const std::string& text) {
+    int value = 0;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* first = text.data() + (hex ? 2 : 0);
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
+    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    return value;
+}
+
+// The timings of an EDID file; the exit status when it cannot be read (2)
+// or is not an EDID (65), with the message written.
+int ReadEdid(Streams& io, const QString& path, std::vector<qiv::StandardTiming>& timings) {
+    const std::string name = path.toStdString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Err(io, "orvane-cli: cannot read EDID " + name + ": " + file.errorString().toStdString() + "\n");
+        return kExitLoadFailed;
+    }
+    // One byte more than the largest EDID tells a larger file apart.
+    const QByteArray bytes = file.read(static_cast<qint64>(qiv::kMaxEdidBytes) + 1);
+    if (file.error() != QFileDevice::NoError) {
+        Err(io, "orvane-cli: cannot read EDID " + name + ": " + file.errorString().toStdString() + "\n");
+        return kExitLoadFailed;
+    }
+    std::string reason;
+    std::optional<std::vector<qiv::StandardTiming>> parsed;
+    if (static_cast<std::size_t>(bytes.size()) > qiv::kMaxEdidBytes)
+        reason = "more than " + std::to_string(qiv::kMaxEdidBytes) + " bytes, the 256 blocks an EDID can have";
+    else
+        parsed = qiv::ParseEdid({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                 static_cast<std::size_t>(bytes.size())},
+                                reason);
+    if (!parsed) {
+        Err(io, "orvane-cli: " + name + ": not a usable EDID: " + reason + "\n");
+        return kExitMalformed;
+    }
+    timings = std::move(*parsed);
+    return kExitOk;
+}
+
+std::string Pad(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string PadLeft(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string Mhz(double value) { return numtext::FormatShortest(value); }
+
+std::string LinkText(const qiv::TimingRow& row) {
+    if (!row.link || !row.link->link.utilisation) return "-";
+    return qiv::LoadText(*row.link->link.utilisation) + " " + qiv::VerdictName(*row.link->link.verdict);
+}
+
+std::string FormatModesText(const std::vector<qiv::TimingRow>& rows, int formatIndex, const sQIVSettingInfo2& base,
+                            bool all) {
+    const int p = qiv::PixelsPerPclk(formatIndex);
+    std::string text = std::string(qiv::kPixelFormatNames[qiv::NormalisedFormatIndex(formatIndex)]) + " (" +
+                       std::to_string(p) + (p == 1 ? " pixel" : " pixels") + " per PCLK); ";
+    const int lanes = base.nLaneIndex + 1;
+    if (lanes >= 1 && lanes <= 4)
+        text += std::to_string(lanes) + (lanes == 1 ? " lane" : " lanes");
+    else
+        text += "no lane count";
+    text += " at " + numtext::FormatShortest(base.dDataRateMbps) + " Mbps, " +
+            (base.bContinuousClock != 0 ? "continuous clock" : "non-continuous clock") + "\n";
+    if (rows.empty()) {
+        text += all ? "No timings.\n" : "None of the timings can be made (--all lists them with the reasons).\n";
+        return text;
+    }
+    text += Pad("TIMING", 28) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) + "  LINK\n";
+    for (const qiv::TimingRow& row : rows) {
+        std::string line = Pad(row.name + " " + row.sizeText, 28);
+        line += PadLeft(row.timing.known ? Mhz(row.pixelClockMHz) : "-", 11);
+        line += PadLeft(row.devicePclkMHz ? Mhz(*row.devicePclkMHz) : "-", 11);
+        line += "  " + (row.makeable ? LinkText(row) : "cannot: " + row.reason);
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string FormatModesJson(const std::vector<qiv::TimingRow>& rows) {
+    QJsonArray array;
+    for (const qiv::TimingRow& row : rows) {
+        const qiv::StandardTiming& t = row.timing;
+        QJsonObject o;
+        o.insert("name", QString::fromStdString(row.name));
+        o.insert("source", QString::fromLatin1(qiv::SourceName(t.source)));
+        if (t.vic != 0) o.insert("vic", t.vic);
+        if (t.dmtId != 0) o.insert("dmt_id", t.dmtId);
+        if (t.native) o.insert("native", true);
+        if (t.known) {
+            o.insert("timing", QString::fromStdString(row.sizeText));
+            const std::pair<const char*, std::int64_t> counts[] = {
+                {"hactive", t.hactive}, {"hfront", t.hfront}, {"hsync", t.hsync},     {"hback", t.hback},
+                {"htotal", t.HTotal()}, {"vactive", t.vactive}, {"vfront", t.vfront}, {"vsync", t.vsync},
+                {"vback", t.vback},     {"vtotal", t.VTotal()},
+            };
+            for (const auto& [key, value] : counts) o.insert(QLatin1String(key), qint64(value));
+            o.insert("pixel_clock_khz", static_cast<double>(t.pixelClockHz) / 1000.0);
+            o.insert("refresh_hz", row.refreshHz);
+            o.insert("interlaced", t.interlaced);
+            o.insert("hsync_positive", t.hsyncPositive);
+            o.insert("vsync_positive", t.vsyncPositive);
+        }
+        if (row.devicePclkMHz) o.insert("pclk_mhz", *row.devicePclkMHz);
+        o.insert("makeable", row.makeable);
+        if (!row.makeable) o.insert("reason", QString::fromStdString(row.reason));
+        if (row.link) {
+            const qiv::LinkFigures& link = row.link->link;
+            if (link.utilisation && std::isfinite(*link.utilisation)) o.insert("utilisation", *link.utilisation);
+            if (link.verdict) o.insert("verdict", QString::fromLatin1(qiv::VerdictName(*link.verdict)));
+        }
+        array.append(o);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+}
+
+}  // namespace
+
+int RunModes(const QStringList& arguments, Streams& io) {
+    const auto usage = [&io](std::string_view reason) { return UsageError(io, reason, "modes"); };
+    QCommandLineParser parser;
+    const QCommandLineOption edid("edid", "List the timings of an EDID file.", "EDID");
+    const QCommandLineOption format("format", "Pixel format index or name.", "FMT");
+    const QCommandLineOption lanes("lanes", "Lane count 1 to 4.", "N");
+    const QCommandLineOption rate("rate", "Data rate in Mbps.", "MBPS");
+    const QCommandLineOption noncontinuous("noncontinuous", "Clock lane not continuous.");
+    const QCommandLineOption all("all", "Also the timings the device cannot make.");
+    const QCommandLineOption json("json", "Print a JSON array.");
+    parser.addOptions({edid, format, lanes, rate, noncontinuous, all, json});
+    int status = kExitOk;
+    if (!ParseCommand(io, parser, arguments, "modes", status)) return status;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) return usage("unexpected argument " + Quoted(positional.at(1).toStdString()));
+
+    std::string reason, edidPath, formatText, lanesText, rateText;
+    if (!OneValue(parser, edid, edidPath, reason) || !OneValue(parser, format, formatText, reason) ||
+        !OneValue(parser, lanes, lanesText, reason) || !OneValue(parser, rate, rateText, reason))
+        return usage(reason);
+    std::optional<int> formatIndex;
+    if (parser.isSet(format) && !(formatIndex = ParsePixelFormat("--format", formatText, reason))) return usage(reason);
+    std::optional<std::int32_t> laneCount;
+    if (parser.isSet(lanes)) {
+        laneCount = ParseInt("--lanes", lanesText, reason);
+        if (!laneCount) return usage(reason);
+        if (*laneCount < 1 || *laneCount > 4) return usage("--lanes: " + Quoted(lanesText) + " is not 1 to 4");
+    }
+    std::optional<double> rateMbps;
+    if (parser.isSet(rate)) {
+        rateMbps = ParseFrameRate("--rate", rateText, reason);
+        if (!rateMbps) return usage(reason);
+        if (!(*rateMbps > 0.0)) return usage("--rate: " + Quoted(rateText) + " is not a positive number of Mbps");
+    }
+
+    // The link: from FILE, else the built-in defaults; an option overrides.
+    CQIVSettingHelper loaded;
+    sQIVSettingInfo2 base = qiv::InitialSettings();
+    if (!positional.isEmpty()) {
+        if (!Load(io, positional.front(), loaded)) return kExitLoadFailed;
+        base = loaded;
+    } else {
+        base.nPixelFormat = qiv::PixelFormatCodeFromIndex(0);
+        base.nBusBits = qiv::BusBitsFromIndex(0);
+        base.nWordBits = qiv::WordBitsFromIndex(0);
+        base.nLaneIndex = kDefaultLanes - 1;
+        base.dDataRateMbps = kDefaultRateMbps;
+        base.bContinuousClock = 1;
+    }
+    if (laneCount) base.nLaneIndex = *laneCount - 1;
+    if (rateMbps) base.dDataRateMbps = *rateMbps;
+    if (parser.isSet(noncontinuous)) base.bContinuousClock = 0;
+    const int index = formatIndex ? *formatIndex : qiv::PixelFormatIndexFromCode(base.nPixelFormat);
+
+    std::vector<qiv::StandardTiming> edidTimings;
+    if (parser.isSet(edid)) {
+        status = ReadEdid(io, QString::fromStdString(edidPath), edidTimings);
+        if (status != kExitOk) return status;
+    }
+    const std::vector<qiv::StandardTiming>& timings = parser.isSet(edid) ? edidTimings : qiv::Catalogue();
+    // An EDID's timings are all listed, so that what it holds can be seen.
+    const bool every = parser.isSet(all) || parser.isSet(edid);
+    const qiv::DeviceClocks clocks = Clocks();
+    std::vector<qiv::TimingRow> rows;
+    for (const qiv::StandardTiming& t : timings) {
+        qiv::TimingRow row = qiv::EvaluateTiming(t, base, index, clocks);
+        if (every || row.makeable) rows.push_back(std::move(row));
+    }
+    Out(io, parser.isSet(json) ? FormatModesJson(rows) : FormatModesText(rows, index, base, every));
+    return kExitOk;
+}
+
+int RunGenerateStandard(const QCommandLineParser& parser, const StandardTimingOptions& options,
+                        const QCommandLineOption& format, const QString& file, Streams& io) {
+    const auto usage = [&io](std::string_view reason) { return UsageError(io, reason, "generate"); };
+    std::string reason, vicText, dmtText, modelineText, edidPath, timingText, formatText;
+    if (!OneValue(parser, options.vic, vicText, reason) || !OneValue(parser, options.dmt, dmtText, reason) ||
+        !OneValue(parser, options.modeline, modelineText, reason) ||
+        !OneValue(parser, options.edid, edidPath, reason) || !OneValue(parser, options.timing, timingText, reason) ||
+        !OneValue(parser, format, formatText, reason))
+        return usage(reason);
+    const int sources = int{parser.isSet(options.vic)} + int{parser.isSet(options.dmt)} +
+                        int{parser.isSet(options.modeline)} + int{parser.isSet(options.edid)};
+    if (sources == 0) return usage("missing --vic, --dmt, --modeline or --edid");
+    if (sources > 1) return usage("give one of --vic, --dmt, --modeline and --edid");
+    if (parser.isSet(options.timing) && !parser.isSet(options.edid)) return usage("--timing needs --edid");
+    std::optional<int> formatIndex;
+    if (parser.isSet(format) && !(formatIndex = ParsePixelFormat("--format", formatText, reason))) return usage(reason);
+    std::int32_t position = 1;
+    if (parser.isSet(options.timing)) {
+        const auto k = ParseInt("--timing", timingText, reason);
+        if (!k) return usage(reason);
+        if (*k < 1) return usage("--timing: " + Quoted(timingText) + " is not a position 1 or more");
+        position = *k;
+    }
+
+    qiv::StandardTiming timing;
+    if (parser.isSet(options.vic)) {
+        const auto vic = ParseInt("--vic", vicText, reason);
+        if (!vic) return usage(reason);
+        const qiv::StandardTiming* row = qiv::FindVic(*vic);
+        if (!row) return usage("--vic: no VIC " + std::to_string(*vic) + " in the catalogue (1 to 127, 193 to 219)");
+        timing = *row;
+    } else if (parser.isSet(options.dmt)) {
+        const auto id = ParseDmtId(dmtText);
+        const qiv::StandardTiming* row = id ? qiv::FindDmt(*id) : nullptr;
+        if (!row) return usage("--dmt: no DMT id " + Quoted(dmtText) + " in the catalogue (0x01 to 0x58)");
+        timing = *row;
+    } else if (parser.isSet(options.modeline)) {
+        const auto parsed = qiv::ParseModeline(modelineText, reason);
+        if (!parsed) {
+            Err(io, "orvane-cli: --modeline: " + reason + "\n");
+            return kExitMalformed;
+        }
+        timing = *parsed;
+    }
+
+    CQIVSettingHelper setting;
+    if (!Load(io, file, setting)) return kExitLoadFailed;
+    if (parser.isSet(options.edid)) {
+        std::vector<qiv::StandardTiming> timings;
+        const int status = ReadEdid(io, QString::fromStdString(edidPath), timings);
+        if (status != kExitOk) return status;
+        if (static_cast<std::size_t>(position) > timings.size())
+            return usage("--timing " + std::to_string(position) + ": the EDID holds " +
+                         std::to_string(timings.size()) + (timings.size() == 1 ? " timing" : " timings"));
+        timing = timings[static_cast<std::size_t>(position) - 1];
+    }
+
+    const int index = formatIndex ? *formatIndex : qiv::PixelFormatIndexFromCode(setting.nPixelFormat);
+    qiv::TimingMapping mapping =
+        qiv::MapTiming(timing, index, CQIVSettingHelper::PclkFreqList(), parser.isSet(options.anyClock));
+    if (!mapping.makeable) {
+        Err(io, "orvane-cli: cannot make " + qiv::FullName(timing) + ": " + mapping.reason + "\n");
+        return kExitRefused;
+    }
+    // Without --format the file's pixel format stays as it is.
+    if (!formatIndex) mapping.take->pixelFormatIndex.reset();
+    qiv::TakeTiming(setting, *mapping.take);
+    if (setting.SaveTo(QFile::encodeName(file).constData()) != 0) {
+        Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
+        return kExitSaveFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace orvanecli

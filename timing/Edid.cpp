@@ -1,0 +1,176 @@
+// Reading the timings of an EDID: its detailed timing descriptors and the
+// video formats its CTA-861 extension blocks name. Every read stays inside
+// the bytes given.
+#include "StandardTiming.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qiv {
+namespace {
+
+constexpr std::size_t kBlock = 128;
+constexpr std::size_t kDescriptor = 18;
+constexpr std::uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+constexpr std::size_t kBaseDescriptors[] = {54, 72, 90, 108};
+constexpr std::size_t kExtensionCountByte = 126;
+constexpr std::uint8_t kCtaTag = 0x02;
+constexpr std::size_t kChecksumByte = 127;
+constexpr unsigned kVideoDataBlock = 2;
+
+std::string Hex(std::uint8_t byte) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(byte));
+    return text;
+}
+
+std::string Num(std::size_t v) { return std::to_string(v); }
+
+// One 18-byte descriptor as a timing; none when its pixel clock is 0 (a
+// display descriptor, or a damaged one).
+std::optional<StandardTiming> DetailedTiming(const std::uint8_t* d) {
+    const unsigned clock = d[0] | (unsigned{d[1]} << 8);  // 10 kHz units
+    if (clock == 0) return std::nullopt;
+    const std::int64_t hactive = d[2] | ((d[4] & 0xF0) << 4);
+    const std::int64_t hblank = d[3] | ((d[4] & 0x0F) << 8);
+    const std::int64_t vactive = d[5] | ((d[7] & 0xF0) << 4);
+    const std::int64_t vblank = d[6] | ((d[7] & 0x0F) << 8);
+    const std::int64_t hfront = d[8] | ((d[11] & 0xC0) << 2);
+    const std::int64_t hsync = d[9] | ((d[11] & 0x30) << 4);
+    const std::int64_t vfront = (d[10] >> 4) | ((d[11] & 0x0C) << 2);
+    const std::int64_t vsync = (d[10] & 0x0F) | ((d[11] & 0x03) << 4);
+    const std::uint8_t flags = d[17];
+
+    StandardTiming t;
+    t.source = TimingSource::EdidDtd;
+    t.pixelClockHz = std::int64_t{clock} * 10000;
+    t.hactive = hactive;
+    t.hfront = hfront;
+    t.hsync = hsync;
+    t.hback = hblank - hfront - hsync;  // negative when the descriptor is inconsistent
+    t.vactive = vactive;
+    t.vfront = vfront;
+    t.vsync = vsync;
+    t.vback = vblank - vfront - vsync;
+    t.interlaced = (flags & 0x80) != 0;
+    // Digital separate sync (bits 4 and 3 set) gives both polarities;
+    // digital composite the horizontal one; analog sync neither.
+    if ((flags & 0x18) == 0x18) {
+        t.vsyncPositive = (flags & 0x04) != 0;
+        t.hsyncPositive = (flags & 0x02) != 0;
+    } else if ((flags & 0x18) == 0x10) {
+        t.hsyncPositive = (flags & 0x02) != 0;
+    }
+    return t;
+}
+
+StandardTiming VicTiming(int vic, bool native) {
+    StandardTiming t;
+    if (const StandardTiming* row = FindVic(vic)) {
+        t = *row;
+    } else {
+        t.known = false;
+        t.vic = vic;
+    }
+    t.source = TimingSource::EdidVic;
+    t.native = native;
+    return t;
+}
+
+// A short video descriptor: 1-127 that VIC, 129-192 VIC (byte - 128) marked
+// native, 193-255 that VIC; 0 and 128 are reserved.
+void AddVic(std::uint8_t svd, std::vector<StandardTiming>& vics) {
+    if (svd == 0 || svd == 128) return;
+    if (svd > 128 && svd <= 192)
+        vics.push_back(VicTiming(svd - 128, true));
+    else
+        vics.push_back(VicTiming(svd, false));
+}
+
+}  // namespace
+
+std::optional<std::vector<StandardTiming>> ParseEdid(std::span<const std::uint8_t> bytes, std::string& reason) {
+    const std::size_t size = bytes.size();
+    if (size < kBlock) {
+        reason = "truncated: " + Num(size) + " bytes, a base block needs 128";
+        return std::nullopt;
+    }
+    if (size % kBlock != 0) {
+        reason = Num(size) + " bytes is not a whole number of 128-byte blocks";
+        return std::nullopt;
+    }
+    if (size > kMaxEdidBytes) {
+        reason = Num(size) + " bytes: more than the 256 blocks an EDID can have";
+        return std::nullopt;
+    }
+    if (!std::equal(std::begin(kHeader), std::end(kHeader), bytes.begin())) {
+        reason = "wrong header:";
+        for (std::size_t i = 0; i < 8; ++i) reason += " " + Hex(bytes[i]);
+        reason += " (an EDID starts with 00 FF FF FF FF FF FF 00)";
+        return std::nullopt;
+    }
+    const std::size_t extensions = bytes[kExtensionCountByte];
+    const std::size_t blocks = 1 + extensions;
+    if (size < blocks * kBlock) {
+        reason = "the base block announces " + Num(extensions) + " extension block" + (extensions == 1 ? "" : "s") +
+                 " (" + Num(blocks * kBlock) + " bytes), the file has " + Num(size) + " bytes";
+        return std::nullopt;
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) sum += bytes[b * kBlock + i];
+        if (sum % 256 != 0) {
+            reason = "block " + Num(b) + ": wrong checksum (its bytes sum to 0x" + Hex(static_cast<std::uint8_t>(sum)) +
+                     " modulo 256, not 0)";
+            return std::nullopt;
+        }
+    }
+
+    std::vector<StandardTiming> dtds;
+    std::vector<StandardTiming> vics;
+    const auto addDtd = [&dtds](const std::uint8_t* descriptor) {
+        if (auto t = DetailedTiming(descriptor)) {
+            t->dtdNumber = static_cast<int>(dtds.size()) + 1;
+            dtds.push_back(std::move(*t));
+        }
+    };
+    for (std::size_t offset : kBaseDescriptors) addDtd(bytes.data() + offset);
+
+    for (std::size_t b = 1; b < blocks; ++b) {
+        const std::uint8_t* block = bytes.data() + b * kBlock;
+        if (block[0] != kCtaTag) continue;
+        const std::size_t revision = block[1];
+        const std::size_t timings = block[2];  // where the detailed timings start
+        if (timings == 0) continue;            // neither detailed timings nor data blocks
+        if (timings < 4) {
+            reason = "block " + Num(b) + ": the timing offset " + Num(timings) + " points into the block's header";
+            return std::nullopt;
+        }
+        if (timings > kChecksumByte) {
+            reason = "block " + Num(b) + ": the timing offset " + Num(timings) + " points outside the block";
+            return std::nullopt;
+        }
+        // Data blocks (from revision 3 on) fill bytes 4 up to the timings.
+        if (revision >= 3) {
+            std::size_t at = 4;
+            while (at < timings) {
+                const unsigned tag = block[at] >> 5;
+                const std::size_t length = block[at] & 0x1F;
+                if (at + 1 + length > timings) {
+                    reason = "block " + Num(b) + ": the data block at byte " + Num(at) + " (" + Num(length) +
+                             " bytes) runs past the detailed timings at byte " + Num(timings);
+                    return std::nullopt;
+                }
+                if (tag == kVideoDataBlock)
+                    for (std::size_t i = 1; i <= length; ++i) AddVic(block[at + i], vics);
+                at += 1 + length;
+            }
+        }
+        for (std::size_t at = timings; at + kDescriptor <= kChecksumByte; at += kDescriptor) addDtd(block + at);
+    }
+
+    dtds.insert(dtds.end(), vics.begin(), vics.end());
+    return dtds;
+}
+
+}  // namespace qiv

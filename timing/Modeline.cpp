@@ -1,0 +1,247 @@
+// X modelines: reading one into a standard timing and writing one back.
+#include "StandardTiming.h"
+
+#include "numtext.h"
+
+#include <array>
+#include <charconv>
+
+namespace qiv {
+namespace {
+
+constexpr std::array<const char*, 9> kFields = {"CLOCK",   "HDISP", "HSYNCSTART", "HSYNCEND", "HTOTAL",
+                                                "VDISP",   "VSYNCSTART", "VSYNCEND", "VTOTAL"};
+constexpr const char* kFieldList = "CLOCK HDISP HSYNCSTART HSYNCEND HTOTAL VDISP VSYNCSTART VSYNCEND VTOTAL";
+constexpr const char* kFlagList = "+hsync -hsync +vsync -vsync Interlace DoubleScan";
+
+// The clock in whole hertz: at most 12 digits of MHz before the point.
+constexpr std::size_t kMaxClockDigits = 12;
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Splits at blanks; a double-quoted part is one token (a modeline's name).
+bool Tokenize(std::string_view text, std::vector<Token>& tokens, std::string& reason) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (IsBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        Token token;
+        if (text[i] == '"') {
+            const std::size_t end = text.find('"', i + 1);
+            if (end == std::string_view::npos) {
+                reason = "the name's closing quote is missing";
+                return false;
+            }
+            token.text = std::string(text.substr(i + 1, end - i - 1));
+            token.quoted = true;
+            i = end + 1;
+        } else {
+            const std::size_t start = i;
+            while (i < text.size() && !IsBlank(text[i]) && text[i] != '"') ++i;
+            token.text = std::string(text.substr(start, i - start));
+        }
+        tokens.push_back(std::move(token));
+    }
+    return true;
+}
+
+// One of the flags, case ignored.
+bool IsFlag(const std::string& s) {
+    for (const char* flag : {"+hsync", "-hsync", "+vsync", "-vsync", "Interlace", "DoubleScan"})
+        if (numtext::EqualsIgnoreCase(s, flag)) return true;
+    return false;
+}
+
+// After the numbers, whatever does not start like a number is taken for a
+// flag.
+bool LooksLikeNumber(const std::string& s) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i < s.size() && s[i] == '.') ++i;
+    return i < s.size() && digit(s[i]);
+}
+
+std::string Quote(std::string_view text) {
+    constexpr std::size_t kMax = 40;
+    std::string out = "\"";
+    for (char c : text.substr(0, kMax)) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+    }
+    return out + (text.size() > kMax ? "...\"" : "\"");
+}
+
+// "148.5" MHz in whole hertz (digits, at most one point, no exponent; a
+// fraction of a hertz is rounded).
+std::optional<std::int64_t> ParseClockHz(const std::string& text, std::string& reason) {
+    std::string_view s = text;
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t point = s.find('.');
+    const std::string_view whole = s.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : s.substr(point + 1);
+    const auto digits = [](std::string_view d) {
+        for (char c : d)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction)) {
+        reason = std::string("CLOCK: ") + Quote(text) + " is not a number of MHz";
+        return std::nullopt;
+    }
+    std::size_t lead = 0;
+    while (lead < whole.size() && whole[lead] == '0') ++lead;
+    if (whole.size() - lead > kMaxClockDigits) {
+        reason = std::string("CLOCK: ") + Quote(text) + " MHz is too large";
+        return std::nullopt;
+    }
+    std::int64_t hz = 0;
+    for (char c : whole.substr(lead)) hz = hz * 10 + (c - '0');
+    for (int i = 0; i < 6; ++i) hz = hz * 10 + (static_cast<std::size_t>(i) < fraction.size() ? fraction[i] - '0' : 0);
+    if (fraction.size() > 6 && fraction[6] >= '5') ++hz;
+    if (negative || hz <= 0) {
+        reason = std::string("CLOCK ") + text + " MHz is not positive";
+        return std::nullopt;
+    }
+    return hz;
+}
+
+std::optional<std::int64_t> ParseCount(const char* field, const std::string& text, std::string& reason) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (!text.empty() && text[0] == '+') ++first;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc() && end == last && first != last) {
+        if (value >= 0) return value;
+        reason = std::string(field) + " " + text + " is negative";
+        return std::nullopt;
+    }
+    reason = std::string(field) + ": " + Quote(text) +
+             (numtext::IsDecimalInteger(text) ? " does not fit in 64 bits" : " is not a whole number");
+    return std::nullopt;
+}
+
+// The sync of one direction (fields first, first + 1, ... first + 3: display,
+// sync start, sync end, total) lies inside the line or frame.
+bool SyncInside(const std::array<std::int64_t, 9>& v, std::size_t first, std::string& reason) {
+    const auto named = [&](std::size_t i) { return std::string(kFields[i]) + " " + std::to_string(v[i]); };
+    if (v[first + 1] < v[first])
+        reason = named(first + 1) + " is before " + named(first) + " (the sync starts before the display ends)";
+    else if (v[first + 2] < v[first + 1])
+        reason = named(first + 2) + " is before " + named(first + 1) + " (the sync ends before it starts)";
+    else if (v[first + 2] > v[first + 3])
+        reason = named(first + 2) + " is after " + named(first + 3) + " (the sync ends after the total)";
+    else
+        return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<StandardTiming> ParseModeline(std::string_view text, std::string& reason) {
+    std::vector<Token> tokens;
+    if (!Tokenize(text, tokens, reason)) return std::nullopt;
+    std::size_t at = 0;
+    StandardTiming t;
+    t.source = TimingSource::Modeline;
+    t.known = true;
+    if (at < tokens.size() && !tokens[at].quoted && numtext::EqualsIgnoreCase(tokens[at].text, "Modeline")) ++at;
+    if (at < tokens.size() && tokens[at].quoted) t.label = tokens[at++].text;
+
+    std::array<std::int64_t, 9> v{};
+    for (std::size_t field = 0; field < kFields.size(); ++field, ++at) {
+        if (at >= tokens.size() || tokens[at].quoted || IsFlag(tokens[at].text)) {
+            reason = "too few numbers: " + std::to_string(field) + " of 9 (" + kFieldList + ")";
+            return std::nullopt;
+        }
+        const std::string& token = tokens[at].text;
+        const auto value = field == 0 ? ParseClockHz(token, reason) : ParseCount(kFields[field], token, reason);
+        if (!value) return std::nullopt;
+        v[field] = *value;
+    }
+
+    std::optional<bool> hsync, vsync;
+    for (; at < tokens.size(); ++at) {
+        const Token& token = tokens[at];
+        if (!token.quoted && LooksLikeNumber(token.text)) {
+            reason = "too many numbers: " + Quote(token.text) + " after VTOTAL (" + kFieldList + ")";
+            return std::nullopt;
+        }
+        const auto is = [&](const char* flag) { return !token.quoted && numtext::EqualsIgnoreCase(token.text, flag); };
+        std::optional<bool>* sync = nullptr;
+        bool positive = false;
+        if (is("+hsync") || is("-hsync")) {
+            sync = &hsync;
+            positive = token.text[0] == '+';
+        } else if (is("+vsync") || is("-vsync")) {
+            sync = &vsync;
+            positive = token.text[0] == '+';
+        } else if (is("Interlace")) {
+            t.interlaced = true;
+        } else if (is("DoubleScan")) {
+            t.doubleScan = true;
+        } else {
+            reason = "unknown flag " + Quote(token.text) + " (the flags are " + kFlagList + ")";
+            return std::nullopt;
+        }
+        if (sync) {
+            if (sync->has_value() && **sync != positive) {
+                reason = std::string("both polarities of ") + (sync == &hsync ? "hsync" : "vsync") + " given";
+                return std::nullopt;
+            }
+            *sync = positive;
+        }
+    }
+
+    if (!SyncInside(v, 1, reason) || !SyncInside(v, 5, reason)) return std::nullopt;
+
+    t.pixelClockHz = v[0];
+    t.hactive = v[1];
+    t.hfront = v[2] - v[1];
+    t.hsync = v[3] - v[2];
+    t.hback = v[4] - v[3];
+    // An interlaced modeline counts lines per frame; a field has half.
+    const std::int64_t d = t.interlaced ? 2 : 1;
+    t.vactive = v[5] / d;
+    t.vfront = (v[6] - v[5]) / d;
+    t.vsync = (v[7] - v[6]) / d;
+    t.vback = (v[8] - v[7]) / d;
+    t.hsyncPositive = hsync.value_or(false);
+    t.vsyncPositive = vsync.value_or(false);
+    return t;
+}
+
+std::string FormatModeline(const StandardTiming& t) {
+    const std::int64_t hz = t.pixelClockHz;
+    std::string clock = std::to_string(hz / 1000000);
+    std::string fraction = std::to_string(1000000 + hz % 1000000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) clock += "." + fraction;
+    const std::int64_t d = t.interlaced ? 2 : 1;
+    const std::int64_t vss = d * (t.vactive + t.vfront);
+    const std::int64_t vse = vss + d * t.vsync;
+    std::string text = "Modeline ";
+    if (!t.label.empty()) text += "\"" + t.label + "\" ";
+    text += clock;
+    for (std::int64_t value : {t.hactive, t.hactive + t.hfront, t.hactive + t.hfront + t.hsync, t.HTotal(),
+                               d * t.vactive, vss, vse, vse + d * t.vback})
+        text += " " + std::to_string(value);
+    text += t.hsyncPositive ? " +hsync" : " -hsync";
+    text += t.vsyncPositive ? " +vsync" : " -vsync";
+    if (t.interlaced) text += " Interlace";
+    if (t.doubleScan) text += " DoubleScan";
+    return text;
+}
+
+}  // namespace qiv

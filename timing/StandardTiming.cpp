@@ -1,0 +1,229 @@
+#include "StandardTiming.h"
+
+#include "numtext.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace qiv {
+namespace {
+
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+std::string Int(std::int64_t v) { return std::to_string(v); }
+
+// A rate with up to two decimals, without trailing zeros: "60", "59.94".
+std::string RateText(double hz) {
+    std::string text = numtext::FormatFixed(hz, 2);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+// A clock in MHz from whole hertz, exactly as far as a double goes.
+double MHz(std::int64_t hz, int pixelsPerPclk = 1) {
+    return static_cast<double>(hz) / (static_cast<double>(pixelsPerPclk) * 1e6);
+}
+
+const char* FormatName(int formatIndex) { return kPixelFormatNames[NormalisedFormatIndex(formatIndex)]; }
+
+struct NamedCount {
+    const char* name;
+    std::int64_t value;
+    bool horizontal;
+    bool mustBePositive;  // active and sync; porches may be 0
+};
+
+std::vector<NamedCount> Counts(const StandardTiming& t) {
+    return {
+        {"horizontal active", t.hactive, true, true}, {"horizontal front porch", t.hfront, true, false},
+        {"horizontal sync", t.hsync, true, true},     {"horizontal back porch", t.hback, true, false},
+        {"vertical active", t.vactive, false, true},  {"vertical front porch", t.vfront, false, false},
+        {"vertical sync", t.vsync, false, true},      {"vertical back porch", t.vback, false, false},
+    };
+}
+
+// The ten values for p pixels per PCLK, or the reason why the timing has no
+// such shape (a count out of range, not a whole number of PCLK, a value
+// beyond 32 bits). The clock is not judged here.
+std::optional<TimingValues> Shape(const StandardTiming& t, int formatIndex, std::string& reason) {
+    const int p = PixelsPerPclk(formatIndex);
+    for (const NamedCount& c : Counts(t)) {
+        if (c.mustBePositive && c.value <= 0) {
+            reason = std::string(c.name) + " " + Int(c.value) + " is not positive";
+            return std::nullopt;
+        }
+        if (c.value < 0) {
+            reason = std::string(c.name) + " " + Int(c.value) + " is negative";
+            return std::nullopt;
+        }
+        // Every product below then stays far inside 64 bits.
+        if (c.value > kInt32Max) {
+            reason = std::string(c.name) + " " + Int(c.value) + " does not fit in 32 bits";
+            return std::nullopt;
+        }
+    }
+    if (t.pixelClockHz <= 0) {
+        reason = "pixel clock " + Int(t.pixelClockHz) + " Hz is not positive";
+        return std::nullopt;
+    }
+    for (const NamedCount& c : Counts(t)) {
+        if (c.horizontal && c.value % p != 0) {
+            reason = std::string(c.name) + " " + Int(c.value) + " is not a whole number of PCLK at " + Int(p) +
+                     " pixels per PCLK (" + FormatName(formatIndex) + ")";
+            return std::nullopt;
+        }
+    }
+    const std::int64_t line = t.HTotal() / p;
+    const std::int64_t vtotal = t.VTotal();
+    struct Value {
+        const char* name;
+        std::int64_t value;
+    };
+    const Value values[] = {
+        {"VSSP", t.vsync * line},
+        {"VSPP", (vtotal - t.vsync) * line},
+        {"HSSP", t.hsync / p},
+        {"HSIP", t.hsync / p},
+        {"HSPP", line - t.hsync / p},
+        {"HSPR", vtotal},
+        {"DESP", (t.vsync + t.vback) * line + (t.hsync + t.hback) / p},
+        {"DEPP", t.hactive / p},
+        {"DEPR", t.vactive},
+        {"DEIP", line - t.hactive / p},
+        {"HSIP + HSPP (one line)", line},
+        {"VSSP + VSPP (one frame)", vtotal * line},
+    };
+    for (const Value& v : values) {
+        if (v.value > kInt32Max) {
+            reason = std::string(v.name) + " " + Int(v.value) + " does not fit in 32 bits";
+            return std::nullopt;
+        }
+    }
+    const auto at = [&](int i) { return static_cast<std::int32_t>(values[i].value); };
+    TimingValues out;
+    out.nVSSP = at(0);
+    out.nVSPP = at(1);
+    out.nHSSP = at(2);
+    out.nHSIP = at(3);
+    out.nHSPP = at(4);
+    out.nHSPR = at(5);
+    out.nDESP = at(6);
+    out.nDEPP = at(7);
+    out.nDEPR = at(8);
+    out.nDEIP = at(9);
+    return out;
+}
+
+}  // namespace
+
+const char* SourceName(TimingSource source) {
+    switch (source) {
+    case TimingSource::Cta: return "cta";
+    case TimingSource::Dmt: return "dmt";
+    case TimingSource::EdidDtd: return "edid-dtd";
+    case TimingSource::EdidVic: return "edid-vic";
+    case TimingSource::Modeline: return "modeline";
+    }
+    return "modeline";
+}
+
+double RefreshHz(const StandardTiming& t) {
+    const std::int64_t htotal = t.HTotal();
+    const std::int64_t vtotal = t.VTotal();
+    if (htotal <= 0 || vtotal <= 0 || t.pixelClockHz <= 0) return 0.0;
+    double lines = static_cast<double>(vtotal);
+    if (t.interlaced && !t.wholeLineFields) lines += 0.5;
+    if (t.doubleScan) lines *= 2.0;
+    return static_cast<double>(t.pixelClockHz) / (static_cast<double>(htotal) * lines);
+}
+
+std::string TimingName(const StandardTiming& t) {
+    switch (t.source) {
+    case TimingSource::Cta:
+    case TimingSource::EdidVic: return "VIC " + Int(t.vic);
+    case TimingSource::Dmt: {
+        char text[16];
+        std::snprintf(text, sizeof text, "DMT 0x%02X", static_cast<unsigned>(t.dmtId) & 0xFFu);
+        return text;
+    }
+    case TimingSource::EdidDtd: return "EDID DTD " + Int(t.dtdNumber);
+    case TimingSource::Modeline: return t.label.empty() ? "Modeline" : "Modeline \"" + t.label + "\"";
+    }
+    return {};
+}
+
+std::string SizeText(const StandardTiming& t) {
+    if (!t.known) return "unknown";
+    const std::int64_t lines = t.interlaced ? 2 * t.vactive : t.vactive;
+    const std::string rate = t.nominalHz > 0 ? Int(t.nominalHz) : RateText(RefreshHz(t));
+    return Int(t.hactive) + "x" + Int(lines) + (t.interlaced ? "i" : "p") + rate;
+}
+
+std::string FullName(const StandardTiming& t) { return TimingName(t) + " " + SizeText(t); }
+
+TimingMapping MapTiming(const StandardTiming& t, int formatIndex, const std::vector<double>& pclkListMHz,
+                        bool anyClock) {
+    TimingMapping m;
+    if (!t.known) {
+        m.reason = "VIC " + Int(t.vic) + " is not in the catalogue: its timing is unknown";
+        return m;
+    }
+    if (t.interlaced) {
+        m.reason = "interlaced: the generator makes one VS pulse per frame";
+        return m;
+    }
+    if (t.doubleScan) {
+        m.reason = "double scan: the generator sends each line once";
+        return m;
+    }
+    const auto values = Shape(t, formatIndex, m.reason);
+    if (!values) return m;
+
+    const double pclk = MHz(t.pixelClockHz, PixelsPerPclk(formatIndex));
+    m.take = TimingTake{*values, pclk, NormalisedFormatIndex(formatIndex)};
+    m.clockListed = IsListedClock(pclk, pclkListMHz, kPclkDecimals);
+    m.makeable = m.clockListed || anyClock;
+    if (m.clockListed) return m;
+
+    m.reason = "PCLK " + numtext::FormatShortest(pclk) + " MHz is not one of the device's pixel clocks";
+    // A format that moves a different number of pixels per PCLK may give a
+    // listed clock: name the first one in the list that does.
+    for (int other = 0; other < kPixelFormatCount; ++other) {
+        if (PixelsPerPclk(other) == PixelsPerPclk(formatIndex)) continue;
+        std::string ignored;
+        const double otherPclk = MHz(t.pixelClockHz, PixelsPerPclk(other));
+        if (Shape(t, other, ignored) && IsListedClock(otherPclk, pclkListMHz, kPclkDecimals)) {
+            m.reason += " (" + std::string(FormatName(other)) + " would give " + numtext::FormatShortest(otherPclk) +
+                        " MHz)";
+            break;
+        }
+    }
+    if (anyClock) m.reason.clear();
+    return m;
+}
+
+TimingRow EvaluateTiming(const StandardTiming& t, const sQIVSettingInfo2& base, int formatIndex,
+                         const DeviceClocks& clocks, bool anyClock) {
+    TimingRow row;
+    row.timing = t;
+    row.name = TimingName(t);
+    row.sizeText = SizeText(t);
+    if (t.known) {
+        row.refreshHz = RefreshHz(t);
+        row.pixelClockMHz = MHz(t.pixelClockHz);
+        if (t.pixelClockHz > 0) row.devicePclkMHz = MHz(t.pixelClockHz, PixelsPerPclk(formatIndex));
+    }
+    const TimingMapping m = MapTiming(t, formatIndex, clocks.pclkMHz, anyClock);
+    row.makeable = m.makeable;
+    row.reason = m.reason;
+    if (m.take) {
+        sQIVSettingInfo2 record = base;
+        TakeTiming(record, *m.take);
+        row.link = CheckRecord(record, clocks);
+        row.record = record;
+    }
+    return row;
+}
+
+}  // namespace qiv

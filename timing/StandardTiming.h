@@ -1,0 +1,184 @@
+// Standard timings: the television and monitor timings that a receiver
+// already knows (the CTA-861 video formats and the VESA DMT modes), and what
+// they become in the generator's ten timing values.
+//
+// A standard timing is given in pixels and lines: active, front porch, sync
+// and back porch, horizontally and vertically, a pixel clock, the sync
+// polarities, progressive or interlaced. Interlaced timings count their
+// vertical values per field, as an EDID gives them (1920x1080i: 540 active
+// lines a field). Standard C++ only, for the command-line tool and the
+// dialogs alike: a list can be built, filtered and previewed from
+// EvaluateTiming's rows without deriving anything again.
+#pragma once
+
+#include "LinkCheck.h"
+#include "TimingModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qiv {
+
+enum class TimingSource {
+    Cta,       // a CTA-861 video format of the catalogue
+    Dmt,       // a VESA DMT mode of the catalogue
+    EdidDtd,   // a detailed timing descriptor of an EDID
+    EdidVic,   // a video format that an EDID names by its VIC
+    Modeline,  // an X modeline
+};
+
+// "cta", "dmt", "edid-dtd", "edid-vic", "modeline".
+const char* SourceName(TimingSource source);
+
+struct StandardTiming {
+    TimingSource source = TimingSource::Cta;
+    int vic = 0;        // the CTA-861 VIC (Cta, EdidVic); 0 otherwise
+    int dmtId = 0;      // the DMT id (Dmt); 0 otherwise
+    int dtdNumber = 0;  // EdidDtd: 1 for the EDID's first detailed timing
+    bool native = false;  // EdidVic: the EDID marks the format native
+    // False only for an EdidVic whose VIC the catalogue does not hold: then
+    // nothing but the VIC is known.
+    bool known = true;
+
+    std::int64_t hactive = 0, hfront = 0, hsync = 0, hback = 0;
+    std::int64_t vactive = 0, vfront = 0, vsync = 0, vback = 0;
+    std::int64_t pixelClockHz = 0;
+    bool hsyncPositive = false;
+    bool vsyncPositive = false;
+    bool interlaced = false;
+    // Interlaced only: both fields have the same whole number of lines; by
+    // default the second field has half a line more (a frame of 1125 lines
+    // is fields of 562 and 562.5).
+    bool wholeLineFields = false;
+    bool doubleScan = false;
+    // The rate the standard names the timing by (60 for a 59.94 Hz format,
+    // fields per second for an interlaced one); 0 when it has none.
+    int nominalHz = 0;
+    std::string aspect;  // the CTA-861 picture aspect ratio ("16:9"); empty otherwise
+    std::string label;   // a modeline's own name; empty otherwise
+
+    std::int64_t HTotal() const { return hactive + hfront + hsync + hback; }
+    std::int64_t VTotal() const { return vactive + vfront + vsync + vback; }
+};
+
+// Frames per second (fields per second when interlaced) from the pixel clock
+// and the totals; 0.0 when a total or the clock is not positive.
+double RefreshHz(const StandardTiming& t);
+
+// "VIC 16", "DMT 0x52", "EDID DTD 1", "Modeline" (with its name in quotes
+// when it has one).
+std::string TimingName(const StandardTiming& t);
+// "1920x1080p60", "1920x1080i60" (lines per frame, fields per second); an
+// EDID's or a modeline's timing takes its computed rate with up to two
+// decimals ("1920x1200p59.95"); "unknown" for a VIC the catalogue lacks.
+std::string SizeText(const StandardTiming& t);
+// Both: "VIC 16 1920x1080p60".
+std::string FullName(const StandardTiming& t);
+
+// --- the catalogue ------------------------------------------------------------
+
+// Every CTA-861 video format (VIC 1 to 127 and 193 to 219) in VIC order, then
+// every VESA DMT mode (0x01 to 0x58) in id order; interlaced ones included.
+// Clocks as the standards print them: the integer-rate clock (148.5 MHz for
+// VIC 16), and the 59.94 Hz clocks of the 525-line formats (27 MHz for VIC 2).
+// The DMT's borders are counted in the porches (640x480 at 60 Hz: front
+// porch 16, back porch 48).
+const std::vector<StandardTiming>& Catalogue();
+// The catalogue's row, or null.
+const StandardTiming* FindVic(int vic);
+const StandardTiming* FindDmt(int dmtId);
+
+// --- the mapping --------------------------------------------------------------
+
+// A standard timing in the generator's terms, for a pixel-format list index:
+// with p pixels per PCLK and L = htotal / p, the frame starts at the leading
+// edge of vertical sync, which is the leading edge of a horizontal sync; HS
+// and VS are low during sync.
+//   VSSP vsync x L          VSPP (vtotal - vsync) x L
+//   HSSP hsync / p          HSPP L - hsync / p       HSIP hsync / p   HSPR vtotal
+//   DESP (vsync + vback) x L + (hsync + hback) / p
+//   DEPP hactive / p        DEIP L - hactive / p     DEPR vactive
+//   PCLK pixel clock / p
+struct TimingMapping {
+    // The ten values and the PCLK; present when the timing has a shape the
+    // generator can make (it may still be refused for its clock).
+    std::optional<TimingTake> take;
+    bool clockListed = false;  // the PCLK is one of the device's
+    bool makeable = false;     // take is present and its clock allowed
+    // Why it cannot be made, naming the value; empty when it can.
+    std::string reason;
+};
+
+// Refused, in this order: an unknown VIC; interlaced or double scan; an
+// active or sync count that is not positive or a porch that is negative; a
+// horizontal count that is not a whole number of PCLK; a value (or a frame
+// sum) beyond 32 bits; a PCLK that `pclkListMHz` does not hold, unless
+// `anyClock` (the reason then names a pixel format that would give a listed
+// clock, when one would). The take carries `formatIndex` as its pixel format.
+TimingMapping MapTiming(const StandardTiming& t, int formatIndex, const std::vector<double>& pclkListMHz,
+                        bool anyClock = false);
+
+// One row of a list of standard timings, for a pixel format, a link and the
+// device's clocks: everything a list shows and a preview needs.
+struct TimingRow {
+    StandardTiming timing;
+    std::string name;      // TimingName
+    std::string sizeText;  // SizeText
+    double refreshHz = 0.0;
+    double pixelClockMHz = 0.0;
+    std::optional<double> devicePclkMHz;  // pixel clock / p, for a known timing
+    bool makeable = false;
+    std::string reason;  // why not, when not makeable
+    // The record as it would be after taking the timing (the base record
+    // with the ten values, frame sums, Width/Height, PCLK and the pixel
+    // format), and its link check; present when the ten values exist, also
+    // when only the clock is refused.
+    std::optional<sQIVSettingInfo2> record;
+    std::optional<LinkReport> link;
+};
+
+// Maps `t` for `formatIndex` and checks the result on `base` (which gives the
+// lanes, data rate and clock mode) with CheckRecord.
+TimingRow EvaluateTiming(const StandardTiming& t, const sQIVSettingInfo2& base, int formatIndex,
+                         const DeviceClocks& clocks, bool anyClock = false);
+
+// --- modelines -------------------------------------------------------------------
+
+// Reads an X modeline:
+//   [Modeline ["name"]] CLOCK_MHZ HDISP HSYNCSTART HSYNCEND HTOTAL
+//                       VDISP VSYNCSTART VSYNCEND VTOTAL [flags]
+// with the flags +hsync -hsync +vsync -vsync Interlace DoubleScan (case
+// ignored). Malformed text gives no timing and a reason naming the field:
+// too few or too many numbers, a value that is not a number, a sync that
+// starts before the display ends, ends before it starts or after the total,
+// a clock that is not positive, an unknown flag. An interlaced modeline's
+// vertical values (per frame) are halved to per field.
+std::optional<StandardTiming> ParseModeline(std::string_view text, std::string& reason);
+
+// The timing as a modeline that ParseModeline reads back to the same timing.
+std::string FormatModeline(const StandardTiming& t);
+
+// --- EDID ----------------------------------------------------------------------
+
+// The timings of an EDID: the detailed timing descriptors of the base block
+// and then of each CTA-861 extension block, in order (the first one is the
+// preferred timing), then the formats that the CTA-861 video data blocks
+// name, as catalogue rows (source EdidVic; a VIC the catalogue does not hold
+// is kept with known = false). A descriptor with pixel clock 0 is not a
+// timing and is skipped. A detailed timing's totals are active + blanking
+// (borders are not added); its back porch is what remains of the blanking.
+// Refused, with no timings and the reason: a size that is not a whole,
+// non-zero number of 128-byte blocks or is smaller than the blocks the base
+// block announces, a wrong header, a block whose checksum is wrong, a CTA-861
+// block whose timing offset points into its header or outside the block, or
+// whose data block runs past that offset.
+std::optional<std::vector<StandardTiming>> ParseEdid(std::span<const std::uint8_t> bytes, std::string& reason);
+
+// The largest EDID: a base block and 255 extension blocks.
+inline constexpr std::size_t kMaxEdidBytes = 256 * 128;
+
+}  // namespace qiv
