@@ -3,6 +3,7 @@
 #include "LinkCheck.h"
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
+#include "StandardTimingDlg.h"
 #include "TimingPicture.h"
 #include "TimingModel.h"
 #include "TimingSynthesis.h"
@@ -78,6 +79,7 @@ void SettingMIPIAdvDlg::BindMessageMap() {
         OnSelChange(id, this, &SettingMIPIAdvDlg::ShowLinkCheck);
     OnClicked(IDC_CONTINUOUS_CLOCK, this, &SettingMIPIAdvDlg::ShowLinkCheck);
     OnClicked(IDC_EASY_TIMING_GENERATOR, this, &SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator);
+    OnClicked(IDC_STANDARD_TIMING, this, &SettingMIPIAdvDlg::OnBnClickedStandardTiming);
     OnClicked(IDC_LINK_USE_RATE, this, &SettingMIPIAdvDlg::OnBnClickedUseRate);
     OnClicked(IDC_LINK_USE_LANES, this, &SettingMIPIAdvDlg::OnBnClickedUseLanes);
 }
@@ -405,12 +407,29 @@ void SettingMIPIAdvDlg::OnBnClickedEasyTimingGenerator() {
         return;
     }
 
-    // The record takes the timing, and the page shows what it took: the
-    // clock in the PCLK list, the ten values in their boxes. Each box change
-    // stores the form again while the page is live, which leaves the same
-    // record (Width/Height follow DEPP/DEPR, the format is the one picked).
-    qiv::TakeTiming(*m_pSetting, GeneratorTake(result, dlg.m_nPixelFormatIndex));
+    TakeAndShow(GeneratorTake(result, dlg.m_nPixelFormatIndex));
+}
+
+// The record takes the timing, and the page shows what it took: the format
+// and the clock in their lists, the ten values in their boxes. Each box
+// change stores the form again while the page is live, which leaves the same
+// record (Width/Height follow DEPP/DEPR, the format is the one picked).
+void SettingMIPIAdvDlg::TakeAndShow(const qiv::TimingTake& take) {
+    if (take.pixelFormatIndex) Combo(IDC_PIXEL_FORMAT)->SetCurSel(*take.pixelFormatIndex);
+    qiv::TakeTiming(*m_pSetting, take);
     Combo(IDC_PARALLEL_PCLK)->SelectString(PclkText(m_pSetting->dPclkMHz));
     LoadVideoTiming();
     qiv::UpdateFrameSize(*m_pSetting);
+    ShowLinkCheck();
+}
+
+// --- standard timings ---------------------------------------------------------
+
+void SettingMIPIAdvDlg::OnBnClickedStandardTiming() {
+    StandardTimingDlg dlg(window());
+    dlg.m_form = *m_pSetting;
+    ReadForm(dlg.m_form);
+    dlg.m_clocks = m_clocks;
+    if (dlg.DoModal() != tk::IDOK || !dlg.m_take) return;
+    TakeAndShow(*dlg.m_take);
 }

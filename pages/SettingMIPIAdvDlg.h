@@ -52,6 +52,9 @@ public:
     void OnEnUpdateDEPR();
     void OnSelChangeParallelPclk();
     void OnBnClickedEasyTimingGenerator();
+    // Opens the Standard Timing dialog on the form; OK takes its timing as the
+    // generator's OK does.
+    void OnBnClickedStandardTiming();
 
     // Checks the link for the values the form holds and shows the result in
     // the "CSI-2 Link" panel. Changes nothing but the panel.
@@ -59,6 +62,9 @@ public:
     // The link panel's way out: pick the data rate or lane count it offers,
     // as the operator's own pick in that list would.
     void ShowWayOut(const qiv::LinkFigures& link);
+    // Takes a whole timing into the record and shows it in the boxes and the
+    // lists, as the generator's and the Standard Timing dialog's OK do.
+    void TakeAndShow(const qiv::TimingTake& take);
     void OnBnClickedUseRate();
     void OnBnClickedUseLanes();
 

@@ -7,6 +7,7 @@ inline constexpr int IDD_ORVANE_DIALOG = 102;
 inline constexpr int IDD_SETTING_MIPI_ADV = 129;
 inline constexpr int IDD_TIMING_VIEW = 130;
 inline constexpr int IDD_MIPI_TIMING_GENERATOR = 131;
+inline constexpr int IDD_STANDARD_TIMING = 132;
 
 // Strings and system-menu commands
 inline constexpr int IDS_ABOUTBOX = 101;
@@ -53,6 +54,7 @@ inline constexpr int IDC_LINK_BURST_TIME = 1405;
 inline constexpr int IDC_LINK_FINDING = 1406;
 inline constexpr int IDC_LINK_USE_RATE = 1407;
 inline constexpr int IDC_LINK_USE_LANES = 1408;
+inline constexpr int IDC_STANDARD_TIMING = 1409;
 
 // Easy timing generator (its pixel-format list shares the page's id)
 inline constexpr int IDC_SEPARATE_HS_DE = 1000;
@@ -60,3 +62,24 @@ inline constexpr int IDC_GEN_WIDTH = 1081;
 inline constexpr int IDC_GEN_HEIGHT = 1082;
 inline constexpr int IDC_GEN_FRAME_RATE = 1084;
 inline constexpr int IDC_GEN_VBLANK = 1085;
+
+// Standard Timing dialog (its pixel-format list shares the page's id)
+inline constexpr int IDC_STD_SOURCE = 1501;
+inline constexpr int IDC_STD_FILTER_LABEL = 1502;
+inline constexpr int IDC_STD_FILTER = 1503;
+inline constexpr int IDC_STD_MAKEABLE_ONLY = 1504;
+inline constexpr int IDC_STD_OPEN = 1505;
+inline constexpr int IDC_STD_MODELINE_LABEL = 1506;
+inline constexpr int IDC_STD_MODELINE = 1507;
+inline constexpr int IDC_STD_WIDTH_LABEL = 1508;
+inline constexpr int IDC_STD_WIDTH = 1509;
+inline constexpr int IDC_STD_HEIGHT_LABEL = 1510;
+inline constexpr int IDC_STD_HEIGHT = 1511;
+inline constexpr int IDC_STD_FPS_LABEL = 1512;
+inline constexpr int IDC_STD_FPS = 1513;
+inline constexpr int IDC_STD_LOAD_LABEL = 1514;
+inline constexpr int IDC_STD_LOAD_LIMIT = 1515;
+inline constexpr int IDC_STD_STATUS = 1516;
+inline constexpr int IDC_STD_LIST = 1517;
+inline constexpr int IDC_STD_PREVIEW = 1518;
+inline constexpr int IDC_STD_VERDICT = 1519;

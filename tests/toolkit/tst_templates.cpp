@@ -29,7 +29,8 @@ const QList<int> kTemplates{IDD_ABOUTBOX, IDD_ORVANE_DIALOG, IDD_SETTING_MIPI_AD
 const QList<int> kPageTabOrder{IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS, IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSPP,
                                IDC_HSIP, IDC_HSPR, IDC_DESP, IDC_DEPP, IDC_DEIP, IDC_DEPR, IDC_ACTIVE_WIDTH,
                                IDC_ACTIVE_HEIGHT, IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_LANE_COUNT,
-                               IDC_CONTINUOUS_CLOCK, IDC_DATA_RATE, IDC_EASY_TIMING_GENERATOR, IDC_SYNC_MODE,
+                               IDC_CONTINUOUS_CLOCK, IDC_DATA_RATE, IDC_EASY_TIMING_GENERATOR, IDC_STANDARD_TIMING,
+                               IDC_SYNC_MODE,
                                IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP,
                                // the link panel's way out, shown by the page only when it offers one
                                IDC_LINK_USE_RATE, IDC_LINK_USE_LANES};
@@ -171,6 +172,7 @@ const ConstantRow kConstants[] = {
     {IDD_SETTING_MIPI_ADV, IDC_LINK_LINE_TIME, K::Label, "IDC_LINK_LINE_TIME"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_BURST_TIME, K::Label, "IDC_LINK_BURST_TIME"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_FINDING, K::Label, "IDC_LINK_FINDING"},
+    {IDD_SETTING_MIPI_ADV, IDC_STANDARD_TIMING, K::Button, "IDC_STANDARD_TIMING"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_USE_RATE, K::Button, "IDC_LINK_USE_RATE"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_USE_LANES, K::Button, "IDC_LINK_USE_LANES"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_WIDTH, K::Edit, "IDC_GEN_WIDTH"},
@@ -181,6 +183,28 @@ const ConstantRow kConstants[] = {
     {IDD_MIPI_TIMING_GENERATOR, tk::IDOK, K::DefButton, "tk::IDOK"},
     {IDD_MIPI_TIMING_GENERATOR, tk::IDCANCEL, K::Button, "tk::IDCANCEL"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_SEPARATE_HS_DE, K::Check, "IDC_SEPARATE_HS_DE"},
+    {IDD_STANDARD_TIMING, IDC_STD_SOURCE, K::Combo, "IDC_STD_SOURCE"},
+    {IDD_STANDARD_TIMING, IDC_PIXEL_FORMAT, K::Combo, "IDC_PIXEL_FORMAT"},
+    {IDD_STANDARD_TIMING, IDC_STD_FILTER_LABEL, K::Label, "IDC_STD_FILTER_LABEL"},
+    {IDD_STANDARD_TIMING, IDC_STD_FILTER, K::Edit, "IDC_STD_FILTER"},
+    {IDD_STANDARD_TIMING, IDC_STD_MAKEABLE_ONLY, K::Check, "IDC_STD_MAKEABLE_ONLY"},
+    {IDD_STANDARD_TIMING, IDC_STD_OPEN, K::Button, "IDC_STD_OPEN"},
+    {IDD_STANDARD_TIMING, IDC_STD_MODELINE_LABEL, K::Label, "IDC_STD_MODELINE_LABEL"},
+    {IDD_STANDARD_TIMING, IDC_STD_MODELINE, K::Edit, "IDC_STD_MODELINE"},
+    {IDD_STANDARD_TIMING, IDC_STD_WIDTH_LABEL, K::Label, "IDC_STD_WIDTH_LABEL"},
+    {IDD_STANDARD_TIMING, IDC_STD_WIDTH, K::Edit, "IDC_STD_WIDTH"},
+    {IDD_STANDARD_TIMING, IDC_STD_HEIGHT_LABEL, K::Label, "IDC_STD_HEIGHT_LABEL"},
+    {IDD_STANDARD_TIMING, IDC_STD_HEIGHT, K::Edit, "IDC_STD_HEIGHT"},
+    {IDD_STANDARD_TIMING, IDC_STD_FPS_LABEL, K::Label, "IDC_STD_FPS_LABEL"},
+    {IDD_STANDARD_TIMING, IDC_STD_FPS, K::Edit, "IDC_STD_FPS"},
+    {IDD_STANDARD_TIMING, IDC_STD_LOAD_LABEL, K::Label, "IDC_STD_LOAD_LABEL"},
+    {IDD_STANDARD_TIMING, IDC_STD_LOAD_LIMIT, K::Edit, "IDC_STD_LOAD_LIMIT"},
+    {IDD_STANDARD_TIMING, IDC_STD_STATUS, K::Label, "IDC_STD_STATUS"},
+    {IDD_STANDARD_TIMING, IDC_STD_LIST, K::List, "IDC_STD_LIST"},
+    {IDD_STANDARD_TIMING, IDC_STD_PREVIEW, K::Group, "IDC_STD_PREVIEW"},
+    {IDD_STANDARD_TIMING, IDC_STD_VERDICT, K::Label, "IDC_STD_VERDICT"},
+    {IDD_STANDARD_TIMING, tk::IDOK, K::DefButton, "tk::IDOK"},
+    {IDD_STANDARD_TIMING, tk::IDCANCEL, K::Button, "tk::IDCANCEL"},
 };
 
 // The fixed layouts of the settings page (its original controls: the
@@ -612,7 +636,7 @@ void TestTemplates::controlConstants() {
 // above, so a new control cannot go unchecked.
 void TestTemplates::everyControlIdIsListed() {
     for (int templateId : {IDD_ABOUTBOX, IDD_ORVANE_DIALOG, IDD_SETTING_MIPI_ADV, IDD_TIMING_VIEW,
-                           IDD_MIPI_TIMING_GENERATOR}) {
+                           IDD_MIPI_TIMING_GENERATOR, IDD_STANDARD_TIMING}) {
         for (const tk::ControlTemplate& ct : tk::Template(templateId).controls) {
             if (ct.id < 0) continue;
             const bool listed = std::any_of(std::begin(kConstants), std::end(kConstants), [&](const ConstantRow& r) {

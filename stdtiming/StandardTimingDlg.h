@@ -1,0 +1,81 @@
+// "Standard Timing": pick a timing that the other end of the link already
+// knows (a CTA-861 video format or a VESA DMT mode of the catalogue, a timing
+// of a monitor's EDID, a modeline), or one fitted to the link, and see before
+// it is set whether the device can make it and whether the link carries it.
+//
+// The dialog only collects: the settings page that opens it hands it the
+// form (pixel format, lanes, data rate, clock mode) and the device's clocks,
+// and takes m_take into the record when the dialog ends with OK. Only a
+// timing the device can make is taken.
+#pragma once
+
+#include "LinkCheck.h"
+#include "QIVSettingInfo.h"
+#include "StandardTiming.h"
+#include "TimingModel.h"
+#include "resource.h"
+#include "tk_dialog.h"
+
+#include <optional>
+#include <vector>
+
+class TimingView;
+class QTreeWidgetItem;
+
+class StandardTimingDlg : public tk::Dialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = IDD_STANDARD_TIMING;
+
+    // The list's sources, in the order of the Source list.
+    enum Source { kCatalogue = 0, kEdid = 1, kModeline = 2, kFit = 3 };
+
+    explicit StandardTimingDlg(QWidget* owner = nullptr);
+
+    // In: the settings page's form (its pixel format starts the dialog's
+    // list; its lanes, data rate and clock mode judge the link) and the
+    // device's clocks.
+    sQIVSettingInfo2 m_form{};
+    qiv::DeviceClocks m_clocks;
+
+    // Out, after OK: the timing to take, with its pixel format.
+    std::optional<qiv::TimingTake> m_take;
+
+    // The rows the list shows now, in its order (for tests and the preview).
+    struct Row {
+        qiv::TimingRow timing;
+        QString text;  // the row read aloud, and what the filter matches
+    };
+    const std::vector<Row>& ShownRows() const { return m_shown; }
+
+    // Reads an EDID file into the list (what Open... does after its file
+    // dialog); false with the reason in the status line when it cannot.
+    bool OpenEdid(const QString& path);
+
+    void OnBnClickedOk();
+
+protected:
+    void BindMessageMap() override;
+    bool OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int FormatIndex() const;
+    void OnSourceChanged();
+    void OnBnClickedOpen();
+    // Everything that changes the list's rows: the source, its input, the
+    // pixel format.
+    void Refresh();
+    // Only the filter and "Show only ..." changed: the rows stay.
+    void ShowRows();
+    void ShowSelection();
+    void ShowControlsOfSource();
+    void SetStatus(const QString& text);
+    std::optional<qiv::TimingRow> FitRow(QString& status) const;
+
+    TimingView* m_pPreview = nullptr;
+    std::vector<qiv::StandardTiming> m_edidTimings;
+    QString m_edidStatus;
+    std::vector<Row> m_rows;   // every row of the source
+    std::vector<Row> m_shown;  // those the filter lets through
+};
