@@ -39,6 +39,13 @@ enum class BatchLine {
 };
 BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason);
 
+// Whether the inputs describe a picture at all: a width and a height of at
+// least 1, a width that gives at least one PCLK of DE (DEPP) in its pixel
+// format, and a V-blank that is not negative. Otherwise false, and `reason`
+// names the input (`prefix` + "width", "height" or "vblank": "--width" on the
+// command line, "width" in a batch) and its range, without a comma.
+bool CheckSynthRanges(const SynthInputs& inputs, std::string_view prefix, std::string& reason);
+
 // `text` in quotes for a message: control characters shown as '?', long texts
 // cut short.
 std::string Quoted(std::string_view text);

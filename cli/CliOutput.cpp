@@ -81,9 +81,10 @@ std::vector<Readable> ReadableValues(const sQIVSettingInfo2& record) {
     const char* byteOrder = qiv::kByteSwapNames[qiv::ByteSwapIndexForList(record.nByteSwap)];
     values.push_back({"ByteOrder", byteOrder, QJsonValue(QString::fromLatin1(byteOrder))});
 
-    // Shown with three decimals, as the dialog's FPS box does; JSON carries
-    // the full value.
-    const double fps = CQIVSettingHelper::CalculateFPS(&record);
+    // The rate the dialog shows on opening the file: from the timing values,
+    // not from a stored FrameHeight that may be stale. Shown with three
+    // decimals, as the dialog's FPS box does; JSON carries the full value.
+    const double fps = qiv::FirstShownFrameRate(record);
     values.push_back({"FrameRate", numtext::FormatFixed(fps, 3),
                       std::isfinite(fps) ? QJsonValue(fps) : QJsonValue(QJsonValue::Null)});
     return values;
@@ -211,10 +212,7 @@ std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigu
 }
 
 qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record) {
-    qiv::LinkInputs inputs = qiv::LinkInputsOf(record);
-    inputs.pclkListMHz = CQIVSettingHelper::PclkFreqList();
-    inputs.dataRateListMbps = CQIVSettingHelper::TxClockFreqList();
-    return qiv::CheckLink(inputs);
+    return qiv::CheckRecord(record, {CQIVSettingHelper::PclkFreqList(), CQIVSettingHelper::TxClockFreqList()});
 }
 
 std::string FormatLintText(const std::string& file, const qiv::LinkReport& report) {

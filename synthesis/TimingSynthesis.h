@@ -8,6 +8,7 @@
 #include "TimingModel.h"
 
 #include <cstdint>
+#include <string>
 
 // The ten timing values are valid only when bSuccess.
 struct TimingSynthesisResult : qiv::TimingValues {
@@ -28,3 +29,10 @@ inline constexpr std::int32_t kHsipCap = 64;        // PCLK: HSIP with separate 
 TimingSynthesisResult SynthesizeTiming(std::int32_t width, std::int32_t height, double frameRate,
                                        std::int32_t vBlank, bool separateHsDe,
                                        std::int32_t pixelFormatIndex);
+
+// Why SynthesizeTiming refuses these inputs, in one sentence with the numbers:
+// the frame period does not fit in 32 bits (the frame rate is too low), the
+// V-blank leaves no vertical period, or the line period leaves no idle PCLK
+// for this size (the frame rate is too high). Empty when it does not refuse.
+std::string SynthesisRefusalReason(std::int32_t width, std::int32_t height, double frameRate,
+                                   std::int32_t vBlank, bool separateHsDe, std::int32_t pixelFormatIndex);
