@@ -72,6 +72,16 @@ QString FindingLine(const qiv::Finding& finding) {
     return QLatin1String(severity) + QString::fromStdString(finding.message);
 }
 
+// "Note: ..." for the notes on what the next Apply changes; "" without any.
+QString NoteLine(const QString& notes) { return notes.isEmpty() ? QString() : QStringLiteral("Note: ") + notes; }
+
+// The note first, for it is about to change the file, then `text` after
+// `separator`; `none` when there is neither.
+QString WithNote(const QString& note, const QString& text, const QString& none, const QString& separator) {
+    if (note.isEmpty()) return text.isEmpty() ? none : text;
+    return text.isEmpty() ? note : note + separator + text;
+}
+
 // Shows `text` in one line of the label, cut with an ellipsis when it does not
 // fit; the label's accessible description always holds the whole text.
 void SetPanelText(QLabel* label, const QString& text) {
@@ -141,6 +151,8 @@ int SettingMIPIAdvDlg::LoadFromSetting() { return LoadOrSelect(false); }
 // device lists are rebuilt or just searched for the record's values.
 int SettingMIPIAdvDlg::LoadOrSelect(bool refillLists) {
     const sQIVSettingInfo2& info = *m_pSetting;
+    m_loaded = info;
+    m_bLoaded = true;
     LoadActiveVideo();
     LoadExtSync();
     LoadVideoTiming();
@@ -347,12 +359,23 @@ void SettingMIPIAdvDlg::ShowLinkCheck() {
         all += FindingLine(finding);
     }
     QLabel* findings = label(IDC_LINK_FINDING);
-    SetPanelText(findings, first ? FindingLine(*first) : QStringLiteral("Timing consistent"));
+    const QString note = NoteLine(ApplyNotes());
+    SetPanelText(findings, WithNote(note, first ? FindingLine(*first) : QString(), QStringLiteral("Timing consistent"),
+                                    QStringLiteral(". ")));
     if (findings) {
-        const QString tip = all.isEmpty() ? QStringLiteral("No findings: the timing describes a frame and the line fits the link")
-                                          : all;
+        const QString tip = WithNote(note, all, QStringLiteral("No findings: the timing describes a frame and the line fits the link"),
+                                     QStringLiteral("\n"));
         if (findings->toolTip() != tip) findings->setToolTip(tip);
     }
+}
+
+QString SettingMIPIAdvDlg::ApplyNotes() const {
+    if (!m_bLoaded || !m_pSetting) return {};
+    sQIVSettingInfo2 form = *m_pSetting;
+    ReadForm(form);
+    std::vector<std::string> notes = qiv::FormNormalisations(m_loaded, form, {m_pclkListMHz, m_dataRateListMbps});
+    for (std::string& note : qiv::SizeNormalisations(m_loaded, form)) notes.push_back(std::move(note));
+    return QString::fromStdString(qiv::JoinSentences(notes));
 }
 
 // --- easy timing generator -------------------------------------------------
