@@ -792,8 +792,17 @@ void TestCli::lintText() {
     QVERIFY2(ok.out.contains("  Load                  32.5 %\n  Verdict               OK\n"), ok.out.constData());
     QVERIFY(ok.out.endsWith("No findings: the timing describes a frame and the line fits the link.\n"));
 
-    // Errors of the command line and of the file.
+    // Errors of the command line and of the file. An empty file is no
+    // settings file: it does not load, and generate leaves it empty.
     QCOMPARE(Run({"lint", "missing.qiv"}).exitCode, 2);
+    Write("empty.qiv", "");
+    const CliRun empty = Run({"check", "empty.qiv"});
+    QCOMPARE(empty.exitCode, 2);
+    QCOMPARE(empty.err, QByteArray("orvane-cli: empty.qiv: holds no settings (no key = value line)\n"));
+    QCOMPARE(Run({"generate", "empty.qiv", "--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "45"})
+                 .exitCode,
+             2);
+    QCOMPARE(Read("empty.qiv"), QByteArray());
     QCOMPARE(Run({"lint", "bad.qiv", "--json"}).exitCode, 2);
     QCOMPARE(Run({"lint"}).exitCode, 64);
     QCOMPARE(Run({"lint", "over.qiv", "--colour"}).exitCode, 64);
