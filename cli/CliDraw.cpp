@@ -16,26 +16,33 @@
 namespace orvanecli {
 namespace {
 
-// A picture side in pixels: room for the text at the small end, and a PNG of
-// at most 64 MiB in memory at the large end.
-constexpr int kMinSide = 64;
+// A picture side in pixels: a PNG of at most 64 MiB in memory at the large
+// end. At the small end the picture must hold every part's text
+// (timingview::MinimumSize): a smaller one would leave parts out or be blank.
 constexpr int kMaxSide = 4096;
 constexpr QSize kDefaultSize(720, 840);
 
-// "WxH", each side a whole number from kMinSide to kMaxSide.
-std::optional<QSize> ParseSize(const std::string& text, std::string& reason) {
+// "WxH", each side a whole number from the smallest size that `font` allows
+// to kMaxSide.
+std::optional<QSize> ParseSize(const std::string& text, const QFont& font, std::string& reason) {
     const std::size_t x = text.find_first_of("xX");
     const auto side = [&](std::string_view part) -> std::optional<int> {
         const auto value = numtext::ParseInt32(part);
-        if (!value || *value < kMinSide || *value > kMaxSide) return std::nullopt;
+        if (!value || *value < 0 || *value > kMaxSide) return std::nullopt;
         return *value;
     };
     if (x != std::string::npos) {
         const auto w = side(std::string_view(text).substr(0, x));
         const auto h = side(std::string_view(text).substr(x + 1));
-        if (w && h) return QSize(*w, *h);
+        if (w && h) {
+            const QSize smallest = timingview::MinimumSize(font);
+            if (*w >= smallest.width() && *h >= smallest.height()) return QSize(*w, *h);
+            reason = "--size: " + Quoted(text) + " is too small for the picture's text: at least " +
+                     std::to_string(smallest.width()) + "x" + std::to_string(smallest.height()) + " pixels";
+            return std::nullopt;
+        }
     }
-    reason = "--size: " + Quoted(text) + " is not WxH with each side from " + std::to_string(kMinSide) + " to " +
+    reason = "--size: " + Quoted(text) + " is not WxH with each side a whole number up to " +
              std::to_string(kMaxSide) + " pixels";
     return std::nullopt;
 }
@@ -70,9 +77,10 @@ int RunDraw(const QStringList& arguments, Streams& io) {
     QSize pictureSize = kDefaultSize;
     const QStringList sizes = parser.values(size);
     if (sizes.size() > 1) return UsageError("--size given more than once");
+    const QFont font = timingview::DialogFont();
     if (!sizes.isEmpty()) {
         std::string reason;
-        const auto parsed = ParseSize(sizes.front().toStdString(), reason);
+        const auto parsed = ParseSize(sizes.front().toStdString(), font, reason);
         if (!parsed) return UsageError(reason);
         pictureSize = *parsed;
     }
@@ -80,7 +88,7 @@ int RunDraw(const QStringList& arguments, Streams& io) {
     CQIVSettingHelper setting;
     if (!Load(io, file, setting)) return kExitLoadFailed;
     QString error;
-    if (!timingview::SavePicture(out, timingview::SceneOf(setting, CQIVSettingHelper::Clocks()), pictureSize, timingview::DialogFont(), error)) {
+    if (!timingview::SavePicture(out, timingview::SceneOf(setting, CQIVSettingHelper::Clocks()), pictureSize, font, error)) {
         Err(io, "orvane-cli: " + error.toStdString() + "\n");
         return kExitIoError;
     }

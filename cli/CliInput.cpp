@@ -42,6 +42,27 @@ std::optional<int> ParsePixelFormat(std::string_view name, std::string_view text
     return std::nullopt;
 }
 
+bool CheckSynthRanges(const SynthInputs& inputs, std::string_view prefix, std::string& reason) {
+    const auto refuse = [&](std::string_view name, std::int32_t value, std::string_view range) {
+        reason = std::string(prefix) + std::string(name) + ": " + numtext::FormatInt(value) + " is out of range: " +
+                 std::string(range);
+        return false;
+    };
+    if (inputs.nWidth < 1) return refuse("width", inputs.nWidth, "at least 1 pixel");
+    // The formats that move two pixels per PCLK give DEPP = width / 2.
+    const int format = inputs.nPixelFormatIndex >= 0 && inputs.nPixelFormatIndex < qiv::kPixelFormatCount
+                           ? inputs.nPixelFormatIndex
+                           : 0;
+    if (!qiv::IsPixelFormat24Bit(format) && inputs.nWidth < 2) {
+        return refuse("width", inputs.nWidth,
+                      std::string("at least 2 pixels in ") + qiv::kPixelFormatNames[format] +
+                          " (2 pixels per PCLK; a width of 1 gives DEPP 0)");
+    }
+    if (inputs.nHeight < 1) return refuse("height", inputs.nHeight, "at least 1 line");
+    if (inputs.nVBlank < 0) return refuse("vblank", inputs.nVBlank, "at least 0 PCLK");
+    return true;
+}
+
 std::optional<bool> ParseZeroOrOne(std::string_view name, std::string_view text, std::string& reason) {
     if (text == "0" || text == "1") return text == "1";
     reason = Label(name, text) + " is not 0 or 1";
@@ -100,6 +121,7 @@ BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string
     parsed.nVBlank = *vblank;
     parsed.bSeparateHsDe = *separate;
     parsed.nPixelFormatIndex = *format;
+    if (!CheckSynthRanges(parsed, "", reason)) return BatchLine::Malformed;
     inputs = parsed;
     return BatchLine::Case;
 }

@@ -55,6 +55,13 @@ BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fiel
 // separate is 0 or 1. On Case, `inputs` holds the case.
 BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason);
 
+// Whether the inputs describe a picture at all: a width and a height of at
+// least 1, a width that gives at least one PCLK of DE (DEPP) in its pixel
+// format, and a V-blank that is not negative. Otherwise false, and `reason`
+// names the input (`prefix` + "width", "height" or "vblank": "--width" on the
+// command line, "width" in a batch) and its range, without a comma.
+bool CheckSynthRanges(const SynthInputs& inputs, std::string_view prefix, std::string& reason);
+
 // Outside text quoted back in a message.
 using numtext::Quoted;
 

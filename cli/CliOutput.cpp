@@ -76,9 +76,10 @@ std::vector<Readable> ReadableValues(const sQIVSettingInfo2& record) {
     const char* byteOrder = qiv::kByteSwapNames[qiv::ByteSwapIndexForList(record.nByteSwap)];
     values.push_back({"ByteOrder", byteOrder, QJsonValue(QString::fromLatin1(byteOrder))});
 
-    // Shown with three decimals, as the dialog's FPS box does; JSON carries
-    // the full value.
-    const double fps = CQIVSettingHelper::CalculateFPS(&record);
+    // The rate the dialog shows on opening the file: from the timing values,
+    // not from a stored FrameHeight that may be stale. Shown with three
+    // decimals, as the dialog's FPS box does; JSON carries the full value.
+    const double fps = qiv::FirstShownFrameRate(record);
     values.push_back({"FrameRate", numtext::FormatFixed(fps, 3),
                       std::isfinite(fps) ? QJsonValue(fps) : QJsonValue(QJsonValue::Null)});
     return values;

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -51,20 +52,25 @@ constexpr Command kCommands[] = {
      "synth --batch < CASES\n",
      "  synth      Synthesise the timing for a 148.5 MHz pixel clock, as the Easy\n"
      "             Timing Generator does, and print the ten timing values and the\n"
-     "             frame width and height as NAME = value lines (or JSON).\n"
+     "             frame width and height as NAME = value lines (or JSON). When\n"
+     "             the generator refuses, its message is followed by a line with\n"
+     "             the reason: the frame rate too low for a 32-bit frame period,\n"
+     "             or too high for the V-blank or for the size.\n"
      "  synth --batch\n"
      "             Read cases from standard input, one per line:\n"
      "               width,height,fps,vblank,separate,format_index\n"
      "             (separate is 0 or 1; blank lines and lines starting with # are\n"
      "             skipped) and print one line per case:\n"
      "               ok,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP\n"
-     "             or refused, or error,<reason> for a malformed line.\n",
+     "             or refused, or error,<reason> for a malformed line or a size\n"
+     "             out of range.\n",
      RunSynth},
     {"show", "show FILE [--json]\n",
      "  show       Print every field of a settings file under its section and key\n"
      "             names, then a [Readable] section with the lane count, pixel\n"
      "             format, external sync and byte order as the dialog shows them\n"
-     "             and the frame rate. With --json also the \"link\" object of lint.\n",
+     "             and the frame rate it shows (from the timing values, whatever\n"
+     "             FrameHeight holds). With --json also the \"link\" object of lint.\n",
      RunShow},
     {"check", "check FILE\n", "  check      Load a settings file; say why when it does not load.\n",
      RunCheck},
@@ -73,7 +79,9 @@ constexpr Command kCommands[] = {
      "             line fits the CSI-2 link in one line time: print the link\n"
      "             figures (load, verdict, smallest listed data rate and fewest\n"
      "             lanes that fit, link frequency) and the findings, each with\n"
-     "             its severity (error, warning, info) and code.\n"
+     "             its severity (error, warning, info) and code. The infos\n"
+     "             frame-stale and form-normalises name what opening the file in\n"
+     "             the dialog and pressing Apply would change.\n"
      "               orvane-cli lint QIVGenerator.qiv --json\n",
      RunLint},
     {"export", "export FILE --dt [--json]\n",
@@ -159,10 +167,11 @@ constexpr std::string_view kHelpIntro = "\nCreates, inspects and checks Orvane s
 constexpr std::string_view kHelpOptions =
     "\n"
     "Options:\n"
-    "  --width W      active width in pixels\n"
-    "  --height H     active height in lines\n"
+    "  --width W      active width in pixels: at least 1, and at least 2 in the\n"
+    "                 formats that move 2 pixels per PCLK (all but RGB888, Raw20)\n"
+    "  --height H     active height in lines, at least 1\n"
     "  --fps F        frame rate in frames per second (decimal, exponent allowed)\n"
-    "  --vblank B     vertical blanking in PCLK periods at 148.5 MHz\n"
+    "  --vblank B     vertical blanking in PCLK periods at 148.5 MHz, at least 0\n"
     "  --format FMT   pixel format, a list index or its name (case ignored):\n"
     "                 0 YUV4:2:2 8bit, 1 RGB888, 2 Raw10, 3 Raw12, 4 Raw16,\n"
     "                 5 Raw20, 6 Raw8(16bpp); default 0 (a standard timing and\n"
@@ -193,26 +202,27 @@ constexpr std::string_view kHelpOptions =
     "  --dt           export: print the device-tree endpoint fragment\n"
     "  --batch        read the cases from standard input\n"
     "  -o OUT         draw: the picture to write, OUT.svg or OUT.png\n"
-    "  --size WxH     draw: the picture's size in pixels, 64 to 4096 a side;\n"
-    "                 default 720x840\n"
+    "  --size WxH     draw: the picture's size in pixels, up to 4096 a side and at\n"
+    "                 least what the picture's text needs (a smaller size is a\n"
+    "                 usage error that names it); default 720x840\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
-    "Integers are decimal and must fit in 32 bits. Numbers never depend on the\n"
-    "locale: the decimal separator is always a point.\n"
+    "Options go after the command. Integers are decimal and must fit in 32 bits.\n"
+    "Numbers never depend on the locale: the decimal separator is always a point.\n"
     "\n"
     "Exit status:\n"
     "  0   success\n"
-    "  1   the synthesis refused the input (\"Error: Input FPS too fast.\");\n"
-    "      fit or generate --fit refused: no timing fits; lint found an error\n"
-    "      (with --strict, also a warning); export: the lane index names no\n"
-    "      lane count or the data rate is not positive; generate: the device\n"
-    "      cannot make the standard timing (the reason is printed, nothing is\n"
-    "      written)\n"
+    "  1   the synthesis refused the input (\"Error: Input FPS too fast.\" and a\n"
+    "      line with the reason); fit or generate --fit refused: no timing\n"
+    "      fits; lint found an error (with --strict, also a warning); export:\n"
+    "      the lane index names no lane count or the data rate is not positive;\n"
+    "      generate: the device cannot make the standard timing (the reason is\n"
+    "      printed, nothing is written)\n"
     "  2   the settings file or the EDID file could not be loaded\n"
     "  3   the settings file could not be saved\n"
-    "  64  usage error: unknown command or option, missing or malformed value,\n"
-    "      a VIC or DMT id the catalogue does not hold, --timing beyond the\n"
-    "      EDID's list\n"
+    "  64  usage error: unknown command or option, an option before the command,\n"
+    "      a missing, malformed or out-of-range value, a VIC or DMT id the\n"
+    "      catalogue does not hold, --timing beyond the EDID's list\n"
     "  65  synth --batch or fit --batch read at least one malformed line; a\n"
     "      malformed modeline or EDID\n"
     "  74  standard input or output could not be read or written, or draw could\n"
@@ -238,6 +248,46 @@ void AppendUsage(std::string& text, std::string_view lines, bool& first) {
 }
 
 constexpr std::string_view kRefusal = "Error: Input FPS too fast.\n";
+
+// A word as a shell reads it back: plain when it holds only characters that
+// need no quoting, otherwise in single quotes; control characters show as '?'.
+std::string ShellWord(const QString& word) {
+    std::string text = word.toStdString();
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    constexpr std::string_view kPlain =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./:=,+@%-";
+    if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) return text;
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// "orvane-cli --json lint FILE": options of a command given before it. The
+// command line as it should read, with those options moved after the
+// command's own arguments; nothing when no command follows them or the
+// arguments before it are the program's own (--help, --version).
+std::optional<std::string> MovedOptions(const QStringList& arguments, std::string_view& command) {
+    int at = -1;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(QLatin1Char('-'))) continue;
+        if (FindCommand(arguments[i].toStdString())) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 2) return std::nullopt;
+    static const QStringList kProgramOptions = {"-h", "--help", "-v", "--version"};
+    const QString& first = arguments[1];
+    if (!first.startsWith(QLatin1Char('-')) || kProgramOptions.contains(first)) return std::nullopt;
+    command = FindCommand(arguments[at].toStdString())->name;
+    std::string line = "orvane-cli";
+    for (const QStringList& part : {arguments.mid(at), arguments.mid(1, at - 1)})
+        for (const QString& word : part) line += ' ' + ShellWord(word);
+    return line;
+}
 
 int Help(Streams& io) {
     Out(io, HelpText());
@@ -384,6 +434,7 @@ struct SynthOptions {
         read.dFrameRate = *f;
         read.nVBlank = *b;
         read.bSeparateHsDe = parser.isSet(separate);
+        if (!CheckSynthRanges(read, "--", reason)) return false;
         inputs = read;
         return true;
     }
@@ -392,6 +443,15 @@ struct SynthOptions {
 TimingSynthesisResult Synthesize(const SynthInputs& in) {
     return SynthesizeTiming(in.nWidth, in.nHeight, in.dFrameRate, in.nVBlank, in.bSeparateHsDe,
                             in.nPixelFormatIndex);
+}
+
+// The generator's own refusal, then a line that says what is really wrong:
+// the same words cover a frame rate that is too low.
+int Refuse(Streams& io, const SynthInputs& in) {
+    const std::string reason = SynthesisRefusalReason(in.nWidth, in.nHeight, in.dFrameRate, in.nVBlank,
+                                                      in.bSeparateHsDe, in.nPixelFormatIndex);
+    Err(io, std::string(kRefusal) + reason + "\n");
+    return kExitRefused;
 }
 
 int RunSynthBatch(Streams& io) {
@@ -427,10 +487,7 @@ int RunSynth(const QStringList& arguments, Streams& io) {
     std::string reason;
     if (!synth.Read(parser, inputs, reason)) return UsageError(io, reason, "synth");
     const TimingSynthesisResult timing = Synthesize(inputs);
-    if (!timing.bSuccess) {
-        Err(io, kRefusal);
-        return kExitRefused;
-    }
+    if (!timing.bSuccess) return Refuse(io, inputs);
     Out(io, parser.isSet(json) ? FormatTimingJson(timing) : FormatTimingText(timing));
     return kExitOk;
 }
@@ -528,10 +585,7 @@ int RunGenerate(const QStringList& arguments, Streams& io) {
     CQIVSettingHelper setting;
     if (!Load(io, file, setting)) return kExitLoadFailed;
     const TimingSynthesisResult timing = Synthesize(inputs);
-    if (!timing.bSuccess) {
-        Err(io, kRefusal);
-        return kExitRefused;
-    }
+    if (!timing.bSuccess) return Refuse(io, inputs);
     qiv::TakeTiming(setting, GeneratorTake(timing, inputs.nPixelFormatIndex));
     if (setting.SaveTo(QFile::encodeName(file).constData()) != 0) {
         Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
@@ -549,6 +603,9 @@ int Run(const QStringList& arguments, Streams io) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({"v", "version"}, "Print the version and exit.");
     parser.addOption(version);
+    std::string_view misplacedFor;
+    if (const auto moved = MovedOptions(arguments, misplacedFor))
+        return UsageError(io, "options go after the command: " + *moved, misplacedFor);
     int status = kExitOk;
     if (!ParseCommand(io, parser, arguments, "", status)) return status;
     if (parser.isSet(version)) {

@@ -10,6 +10,26 @@
 #include <iostream>
 #include <memory>
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Without XDG_RUNTIME_DIR (a service, a container, a login without a session)
+// Qt notes on standard error that it picked a runtime folder of its own. draw
+// never uses that folder, and a script that reads standard error must not
+// take a run that succeeded for one with a warning.
+void DropRuntimeFolderNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: ")) && message.contains(QLatin1String("runtime"), Qt::CaseInsensitive))
+        return;
+    if (g_previousHandler) {
+        g_previousHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Only `draw` needs fonts, and with them a GUI application object. It
     // never opens a window, so it runs on the offscreen platform unless another
@@ -18,6 +38,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QCoreApplication> app;
     if (orvanecli::NeedsGuiApplication(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_previousHandler = qInstallMessageHandler(DropRuntimeFolderNotes);
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

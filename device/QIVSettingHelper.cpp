@@ -20,6 +20,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -304,7 +305,67 @@ std::optional<std::string> FlushFolder(const QString& folder) {
 #endif
 }
 
-bool WriteAll(QSaveFile& file, const std::string& text, std::string& reason) {
+#ifndef _WIN32
+// The mode bits and owner of the file that a save replaces.
+struct Ownership {
+    mode_t mode;  // permission bits with set-user-ID, set-group-ID and sticky
+    uid_t uid;
+    gid_t gid;
+};
+
+std::optional<Ownership> ExistingOwnership(const QString& target) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Ownership{static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+// QSaveFile copies only the read, write and execute bits it can express, and
+// gives the owner the write bit whenever the saving user may write the file
+// (root always may). The new file takes the previous file's bits as they were
+// instead, and its owner and group where the saving user may set them (root
+// may; others keep at least a group they belong to). The owner first: a
+// change of owner clears the set-ID bits.
+std::optional<std::string> KeepOwnership(int fd, const Ownership& previous) {
+    if (::fchown(fd, previous.uid, previous.gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), previous.gid);
+    if (::fchmod(fd, previous.mode) != 0) return ErrnoText(errno);
+    return std::nullopt;
+}
+#else
+struct Ownership {};
+std::optional<Ownership> ExistingOwnership(const QString&) { return std::nullopt; }
+#endif
+
+// Why a file cannot be created in the folder of `target`, or nothing when
+// the folder itself is not the reason.
+std::optional<std::string> FolderRefusal(const QString& target) {
+#ifndef _WIN32
+    const QFileInfo info(target);
+    if (info.exists() && (!info.isFile() || !info.isWritable())) return std::nullopt;
+    const QString folder = info.path();
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    int error = 0;
+    if (::stat(name.constData(), &st) != 0)
+        error = errno;
+    else if (!S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    else if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        error = errno;
+    else
+        return std::nullopt;
+    return "cannot create a file in " + ToUtf8(folder) + (folder.endsWith(QLatin1Char('/')) ? "" : "/") + ": " +
+           ErrnoText(error);
+#else
+    (void)target;
+    return std::nullopt;
+#endif
+}
+
+// Writes `text`, gives the file the previous file's mode bits and owner (after
+// the writes: a write by a user other than root clears the set-ID bits), and
+// flushes it.
+bool WriteAll(QSaveFile& file, const std::string& text, const std::optional<Ownership>& previous,
+              std::string& reason) {
     const char* data = text.data();
     qint64 left = static_cast<qint64>(text.size());
     // A short write (disk full, file size limit) is followed by one that fails
@@ -319,12 +380,20 @@ bool WriteAll(QSaveFile& file, const std::string& text, std::string& reason) {
         left -= written;
     }
 #ifndef _WIN32
+    if (previous) {
+        if (const auto failure = KeepOwnership(file.handle(), *previous)) {
+            reason = "cannot keep the permission bits: " + *failure;
+            return false;
+        }
+    }
     // QSaveFile::commit flushes too but ignores a failure; a file that did not
     // reach the disk must not replace the previous one.
     if (::fsync(file.handle()) != 0 && errno != EINVAL) {
         reason = ErrnoText(errno);
         return false;
     }
+#else
+    (void)previous;
 #endif
     return true;
 }
@@ -345,15 +414,16 @@ bool SaveFile(const char* path, const sQIVSettingInfo2& info, std::string& error
         return false;
     }
 
+    const std::optional<Ownership> previous = ExistingOwnership(*target);
     QSaveFile file(*target);
     // Unbuffered: every write reaches the file engine at once, so a failure is
     // seen by write() and makes commit() discard the temporary file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = cannot + ToUtf8(file.errorString());
+        error = cannot + FolderRefusal(*target).value_or(ToUtf8(file.errorString()));
         return false;
     }
     std::string reason;
-    if (!WriteAll(file, CQIVSettingHelper::FormatSettings(info), reason)) {
+    if (!WriteAll(file, CQIVSettingHelper::FormatSettings(info), previous, reason)) {
         error = cannot + reason;
         file.cancelWriting();  // the destructor removes the temporary file
         return false;
@@ -443,6 +513,7 @@ bool CQIVSettingHelper::ParseSettings(std::string_view text, std::string_view na
 
     sQIVSettingInfo2 record = CQIVSettingHelper();
     std::array<int, kFieldCount> seenOnLine{};  // 0: not yet given
+    bool anyKey = false;
     std::string_view section;                  // canonical name; empty before the first
     LineReader reader(text);
     std::string_view raw;
@@ -481,8 +552,16 @@ bool CQIVSettingHelper::ParseSettings(std::string_view text, std::string_view na
                           numtext::FormatInt(firstLine) + ")");
         }
         firstLine = lineNo;
+        anyKey = true;
         if (const auto reason = ApplyValue(*field, Trim(line.substr(eq + 1)), record))
             return refuse(*reason);
+    }
+    // An empty file (one truncated, or made with touch) would otherwise read
+    // as every built-in value, shown as if they were the file's and written
+    // over it by the next save.
+    if (!anyKey) {
+        error = std::string(name) + ": holds no settings (no key = value line)";
+        return false;
     }
     out = record;
     return true;

@@ -29,12 +29,17 @@
 // NUL byte or invalid UTF-8, has a line that is not a section, a comment or
 // "key = value", an unknown section or key, a key given twice, a value that
 // does not parse or fit, or a Format other than 1 (above 1: "written by a
-// newer version of Orvane", reported before anything else in the file).
+// newer version of Orvane", reported before anything else in the file). A
+// file without a single key (empty, or only blank, comment and section lines)
+// is refused too ("<file>: holds no settings"): it would read as every
+// built-in value.
 //
 // Saving writes every field, atomically: the previous file survives any
 // failure and no temporary file is left behind. A symlink is followed (it stays
 // a link, its target is replaced) and an existing file keeps its permission
-// bits. A record whose PclkMHz or DataRateMbps is not finite is not saved,
+// bits exactly (set-user-ID, set-group-ID and sticky included, whoever
+// saves) and its owner and group where the saving user may set them. A
+// failure to create the new file in the folder names the folder. A record whose PclkMHz or DataRateMbps is not finite is not saved,
 // since it could not be read back.
 #pragma once
 

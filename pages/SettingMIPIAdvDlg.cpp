@@ -53,6 +53,16 @@ QString MicrosecondsText(const std::optional<double>& ns) {
 
 QString FindingText(const qiv::Finding& finding) { return QString::fromStdString(qiv::FindingLine(finding)); }
 
+// "Note: ..." for the notes on what the next Apply changes; "" without any.
+QString NoteLine(const QString& notes) { return notes.isEmpty() ? QString() : QStringLiteral("Note: ") + notes; }
+
+// The note first, for it is about to change the file, then `text` after
+// `separator`; `none` when there is neither.
+QString WithNote(const QString& note, const QString& text, const QString& none, const QString& separator) {
+    if (note.isEmpty()) return text.isEmpty() ? none : text;
+    return text.isEmpty() ? note : note + separator + text;
+}
+
 // Shows `text` in one line of the label, cut with an ellipsis when it does not
 // fit; the label's accessible description always holds the whole text.
 void SetPanelText(QLabel* label, const QString& text) {
@@ -127,6 +137,8 @@ int SettingMIPIAdvDlg::LoadFromSetting() { return LoadOrSelect(false); }
 // device lists are rebuilt or just searched for the record's values.
 int SettingMIPIAdvDlg::LoadOrSelect(bool refillLists) {
     const sQIVSettingInfo2& info = *m_pSetting;
+    m_loaded = info;
+    m_bLoaded = true;
     LoadActiveVideo();
     LoadExtSync();
     LoadVideoTiming();
@@ -332,9 +344,12 @@ void SettingMIPIAdvDlg::ShowLinkCheck() {
         all += FindingText(finding);
     }
     QLabel* findings = label(IDC_LINK_FINDING);
-    SetPanelText(findings, first ? FindingText(*first) : QStringLiteral("Timing consistent"));
+    const QString note = NoteLine(ApplyNotes());
+    SetPanelText(findings, WithNote(note, first ? FindingText(*first) : QString(), QStringLiteral("Timing consistent"),
+                                    QStringLiteral(". ")));
     if (findings) {
-        const QString tip = all.isEmpty() ? QString::fromLatin1(qiv::kNoFindingsText) : all;
+        const QString tip = WithNote(note, all, QString::fromLatin1(qiv::kNoFindingsText),
+                                     QStringLiteral("\n"));
         if (findings->toolTip() != tip) findings->setToolTip(tip);
     }
 }
@@ -376,6 +391,15 @@ void SettingMIPIAdvDlg::OnBnClickedUseLanes() {
     if (m_nWayOutLaneIndex < 0) return;
     Combo(IDC_LANE_COUNT)->SetCurSel(m_nWayOutLaneIndex);
     ShowLinkCheck();
+}
+
+QString SettingMIPIAdvDlg::ApplyNotes() const {
+    if (!m_bLoaded || !m_pSetting) return {};
+    sQIVSettingInfo2 form = *m_pSetting;
+    ReadForm(form);
+    std::vector<std::string> notes = qiv::FormNormalisations(m_loaded, form, m_clocks);
+    for (std::string& note : qiv::SizeNormalisations(m_loaded, form)) notes.push_back(std::move(note));
+    return QString::fromStdString(qiv::JoinSentences(notes));
 }
 
 // --- easy timing generator -------------------------------------------------

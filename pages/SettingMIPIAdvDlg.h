@@ -10,16 +10,19 @@
 // follows every recalculation and every pick that changes the link (pixel
 // format, data rate, lane count, Continuous Clock, PCLK), reads the form into
 // a copy of the record and never stores anything itself.
+//
+// What the form cannot show of the record as loaded (an unlisted data rate, a
+// lane index outside 0..3, Width other than DEPP, ...) the next store changes;
+// the panel's finding line says so beforehand, value by value, as a note.
 #pragma once
 
 #include "LinkCheck.h"
 
+#include "QIVSettingInfo.h"
 #include "resource.h"
 #include "TabDialog.h"
 
 #include <vector>
-
-struct sQIVSettingInfo2;
 
 namespace tk {
 class ComboBox;
@@ -68,6 +71,11 @@ public:
     void OnBnClickedUseRate();
     void OnBnClickedUseLanes();
 
+    // The values of the record as the first fill or the last reload found it
+    // that the form cannot show and the next store changes, while the form
+    // still holds what that store would write for them.
+    QString ApplyNotes() const override;
+
     tk::ComboBox* m_cmbSyncMode = nullptr;
     tk::ComboBox* m_cmbSyncPolarity = nullptr;
     tk::ComboBox* m_cmbSyncStretch = nullptr;
@@ -95,4 +103,7 @@ private:
     // list entry; -1 when the button is hidden.
     int m_nWayOutRateIndex = -1;
     int m_nWayOutLaneIndex = -1;
+    // The record as the first fill or the last reload showed it.
+    sQIVSettingInfo2 m_loaded{};
+    bool m_bLoaded = false;
 };

@@ -17,6 +17,9 @@ class CQIVSettingHelper;
 class TabHost {
 public:
     virtual void OnApply() = 0;
+    // What the next Apply changes in the settings file that the pages cannot
+    // show (TabDialog::ApplyNotes of every page), "" when nothing.
+    virtual QString ApplyNotes() const { return {}; }
 
 protected:
     ~TabHost() = default;
@@ -54,6 +57,10 @@ public:
     // The host has just shown the page, after the page left behind stored
     // its form.
     virtual void OnSetActive() {}
+    // The values of the record as last loaded that the page's form cannot
+    // show, and that the next store therefore changes, one sentence each
+    // naming the value and what Apply writes ("" when none).
+    virtual QString ApplyNotes() const { return {}; }
 
 protected:
     // Escape is not the page's: it travels on to the host dialog, whose

@@ -39,7 +39,16 @@ void TimingViewPage::InitPage() {
 int TimingViewPage::StoreToSetting() { return 1; }
 
 int TimingViewPage::LoadFromSetting() {
-    if (m_pView && m_pSetting) m_pView->SetScene(timingview::SceneOf(*m_pSetting, CQIVSettingHelper::Clocks()));
+    if (!m_pView || !m_pSetting) return 1;
+    timingview::TimingScene scene = timingview::SceneOf(*m_pSetting, CQIVSettingHelper::Clocks());
+    // What the next Apply changes that the settings page cannot show: a note
+    // among the findings, so the picture and its description carry it too.
+    if (const auto* host = dynamic_cast<const TabHost*>(parentWidget())) {
+        const QString notes = host->ApplyNotes();
+        if (!notes.isEmpty())
+            scene.report.findings.push_back({qiv::Severity::Info, "form-normalises", notes.toStdString()});
+    }
+    m_pView->SetScene(scene);
     return 1;
 }
 

@@ -2,7 +2,8 @@
 //
 // The page has no form of its own. It draws the record as the settings page
 // left it: the host stores the page being left before it shows this one, and
-// this page redraws whenever it is shown or the record is reloaded.
+// this page redraws whenever it is shown or the record is reloaded. The
+// host's notes on what the next Apply changes join the findings.
 #pragma once
 
 #include "resource.h"

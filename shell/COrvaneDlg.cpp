@@ -9,6 +9,7 @@
 #include "tk_template.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -165,6 +166,13 @@ void COrvaneDlg::OnApply() {
         return;
     }
     tk::Dialog::OnOK();
+}
+
+QString COrvaneDlg::ApplyNotes() const {
+    QStringList notes;
+    for (const TabDialog* page : m_pPages)
+        if (page && !page->ApplyNotes().isEmpty()) notes << page->ApplyNotes();
+    return notes.join(QStringLiteral(". "));
 }
 
 void COrvaneDlg::OnSaveSet() {

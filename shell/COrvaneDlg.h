@@ -30,6 +30,8 @@ public:
     // one), saves to the start-up file and ends with IDOK; when saving fails,
     // says why and stays open.
     void OnApply() override;
+    // The pages' notes on what the next Apply changes, one after the other.
+    QString ApplyNotes() const override;
     void OnSaveSet();
     void OnRestoreSet();
     // The page being left stores its form, then the selected page shows.

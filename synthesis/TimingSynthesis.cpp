@@ -1,5 +1,6 @@
 #include "TimingSynthesis.h"
 
+#include "numtext.h"
 #include "wrap32.h"
 
 #include <cmath>
@@ -115,4 +116,61 @@ TimingSynthesisResult SynthesizeTiming(std::int32_t width, std::int32_t height, 
 
 qiv::TimingTake GeneratorTake(const TimingSynthesisResult& timing, int pixelFormatIndex) {
     return {timing, synthesis::kPixelClockHz / 1e6, pixelFormatIndex};
+}
+
+std::string SynthesisRefusalReason(std::int32_t width, std::int32_t height, double frameRate,
+                                   std::int32_t vBlank, bool separateHsDe, std::int32_t pixelFormatIndex) {
+    if (SynthesizeTiming(width, height, frameRate, vBlank, separateHsDe, pixelFormatIndex).bSuccess) return {};
+    using numtext::FormatInt;
+    using numtext::FormatShortest;
+    // A count of PCLK written out (up to three decimals), not in exponent form.
+    const auto count = [](double value) {
+        if (!(std::fabs(value) < 1e15)) return FormatShortest(value);
+        std::string text = numtext::FormatFixed(value, 3);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    const std::string rate = FormatShortest(frameRate);
+    const std::string clock = count(kPixelClockHz);
+
+    // Step 2: the frame period less the V-blank, as a 32-bit count.
+    if (!(frameRate > 0.0)) return "The frame rate must be above 0: " + rate + " fps gives no frame period.";
+    const double period = kPixelClockHz / frameRate;
+    const std::string periodText = clock + " / " + rate + " = " + count(period) + " PCLK";
+    const std::optional<std::int32_t> vsppValue = VerticalPeriod(frameRate, vBlank);
+    if (!vsppValue) {
+        return "The frame rate is too low: the frame period " + periodText + " less the V-blank of " +
+               FormatInt(vBlank) + " PCLK does not fit in 32 bits (at most " + FormatInt(INT32_MAX) + " PCLK).";
+    }
+    const std::int32_t vspp = *vsppValue;
+    if (vspp <= 0) {
+        return "The frame rate is too high: the V-blank of " + FormatInt(vBlank) +
+               " PCLK leaves no room in the frame period " + periodText + " (VSPP " + FormatInt(vspp) + ").";
+    }
+
+    // Steps 3 to 7: the line period and the idle periods in it.
+    const std::int32_t desp = wrap32::Add(wrap32::Add(vBlank, kDeStartOffset), width);
+    const std::int32_t divisor = wrap32::Add(height, kSpareLines);
+    const std::optional<std::int32_t> linePeriod = wrap32::Div(wrap32::Sub(vspp, desp), divisor);
+    if (!linePeriod) return "The height " + FormatInt(height) + " gives no line period.";
+    const std::int32_t line = *linePeriod;
+    const std::string lineText = "the line period (VSPP - DESP) / (height + " + FormatInt(kSpareLines) + ") = (" +
+                                 FormatInt(vspp) + " - " + FormatInt(desp) + ") / " + FormatInt(divisor) + " = " +
+                                 FormatInt(line) + " PCLK";
+    const bool is24Bit = qiv::IsPixelFormat24Bit(pixelFormatIndex);
+    const std::int32_t depp = is24Bit ? width : *wrap32::Div(width, 2);
+    const std::int32_t deip = wrap32::Sub(line, depp);
+    if (deip <= 0) {
+        return "The frame rate is too high for this size: " + lineText + " leaves no idle PCLK after DEPP " +
+               FormatInt(depp) + " (DEIP " + FormatInt(deip) + ").";
+    }
+    if (separateHsDe && deip < kHsipThreshold && *wrap32::Div(deip, 2) <= 0) {
+        return "The frame rate is too high for this size: " + lineText + " leaves DEIP " + FormatInt(deip) +
+               ", too short for a separate HS idle period (HSIP " + FormatInt(*wrap32::Div(deip, 2)) + ").";
+    }
+    if (separateHsDe && line <= 0)
+        return "The line period " + FormatInt(line) + " PCLK is not positive: the width " + FormatInt(width) +
+               " leaves no line.";
+    return "The inputs give no usable timing.";
 }

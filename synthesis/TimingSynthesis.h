@@ -8,6 +8,7 @@
 #include "TimingModel.h"
 
 #include <cstdint>
+#include <string>
 
 // The ten timing values are valid only when bSuccess.
 struct TimingSynthesisResult : qiv::TimingValues {
@@ -34,3 +35,10 @@ TimingSynthesisResult SynthesizeTiming(std::int32_t width, std::int32_t height, 
 // parallel PCLK list), in the pixel format chosen in the generator.
 // `timing` must be a success.
 qiv::TimingTake GeneratorTake(const TimingSynthesisResult& timing, int pixelFormatIndex);
+
+// Why SynthesizeTiming refuses these inputs, in one sentence with the numbers:
+// the frame period does not fit in 32 bits (the frame rate is too low), the
+// V-blank leaves no vertical period, or the line period leaves no idle PCLK
+// for this size (the frame rate is too high). Empty when it does not refuse.
+std::string SynthesisRefusalReason(std::int32_t width, std::int32_t height, double frameRate,
+                                   std::int32_t vBlank, bool separateHsDe, std::int32_t pixelFormatIndex);

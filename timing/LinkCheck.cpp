@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace qiv {
 
@@ -103,6 +104,25 @@ std::string SpareText() {
 
 std::string LanesText(int lanes) { return Int(lanes) + (lanes == 1 ? " lane" : " lanes"); }
 
+// The value a clock list's store gives back: the text of the entry that
+// shows `value`, read back; `value` itself when no entry shows it.
+std::optional<double> ListedValue(double value, const std::vector<double>& list, int decimals) {
+    const std::string text = numtext::FormatFixed(value, decimals);
+    for (double entry : list)
+        if (numtext::FormatFixed(entry, decimals) == text) return numtext::ToDouble(text);
+    return std::nullopt;
+}
+
+// Whether a note about a value still holds: the value needs a change
+// (`loaded` != `written`) and what the page would store now is the loaded
+// value or the written one.
+template <typename T>
+bool StillChanges(const T& loaded, const T& written, const T& now) {
+    return loaded != written && (now == loaded || now == written);
+}
+
+void AddRecordFindings(const sQIVSettingInfo2& info, const DeviceClocks& clocks, LinkReport& report);
+
 }  // namespace
 
 bool IsListedClock(double value, const std::vector<double>& list, int decimals) {
@@ -179,7 +199,9 @@ LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks)
     LinkInputs in = LinkInputsOf(info);
     in.pclkListMHz = clocks.pclkMHz;
     in.dataRateListMbps = clocks.dataRateMbps;
-    return CheckLink(in);
+    LinkReport report = CheckLink(in);
+    AddRecordFindings(info, clocks, report);
+    return report;
 }
 
 double LineOverheadNs(double rateMbps, bool continuousClock) {
@@ -368,4 +390,117 @@ std::string VerdictText(const LinkFigures& link) {
     return over + ": needs " + ways;
 }
 
+}  // namespace qiv
+
+namespace qiv {
+
+std::vector<std::string> FormNormalisations(const sQIVSettingInfo2& loaded, const sQIVSettingInfo2& now,
+                                            const DeviceClocks& clocks) {
+    std::vector<std::string> notes;
+
+    // The data-rate list shows a listed rate by its entry and stores the
+    // entry's text; without an entry the store writes 800 Mbps.
+    const std::optional<double> rate = ListedValue(loaded.dDataRateMbps, clocks.dataRateMbps, kDataRateDecimals);
+    const double rateWritten = rate.value_or(kDefaultDataRateMbps);
+    if (StillChanges(loaded.dDataRateMbps, rateWritten, now.dDataRateMbps)) {
+        notes.push_back("Data rate " + Real(loaded.dDataRateMbps) +
+                        (rate ? " Mbps shows as " + numtext::FormatFixed(loaded.dDataRateMbps, kDataRateDecimals)
+                              : std::string(" Mbps is not a device rate")) +
+                        "; Apply writes " + Real(rateWritten) + " Mbps");
+    }
+    // A PCLK without an entry stays as it is; one with an entry is stored as
+    // the entry's text.
+    if (const auto pclk = ListedValue(loaded.dPclkMHz, clocks.pclkMHz, kPclkDecimals);
+        pclk && StillChanges(loaded.dPclkMHz, *pclk, now.dPclkMHz)) {
+        notes.push_back("PCLK " + Real(loaded.dPclkMHz) + " MHz shows as " +
+                        numtext::FormatFixed(loaded.dPclkMHz, kPclkDecimals) + "; Apply writes " + Real(*pclk) +
+                        " MHz");
+    }
+    const std::int32_t lanes = LaneIndexForList(loaded.nLaneIndex);
+    if (StillChanges(loaded.nLaneIndex, lanes, now.nLaneIndex))
+        notes.push_back("Lane index " + Int(loaded.nLaneIndex) + " names no lane count; Apply writes -1 (no lanes)");
+    const std::int32_t byteSwap = ByteSwapIndexForList(loaded.nByteSwap);
+    if (StillChanges(loaded.nByteSwap, byteSwap, now.nByteSwap)) {
+        notes.push_back("Byte swap " + Int(loaded.nByteSwap) + " is not a byte order; Apply writes " + Int(byteSwap) +
+                        " (" + kByteSwapNames[byteSwap] + ")");
+    }
+    const int format = PixelFormatIndexFromCode(loaded.nPixelFormat);
+    const std::int32_t code = PixelFormatCodeFromIndex(format);
+    if (StillChanges(loaded.nPixelFormat, code, now.nPixelFormat)) {
+        notes.push_back("Pixel format code " + Int(loaded.nPixelFormat) + " has no entry; Apply writes " + Int(code) +
+                        " (" + kPixelFormatNames[format] + ")");
+    }
+    const std::pair<std::int32_t, std::int32_t> bits{loaded.nBusBits, loaded.nWordBits};
+    const std::pair<std::int32_t, std::int32_t> bitsWritten{BusBitsFromIndex(format), WordBitsFromIndex(format)};
+    if (StillChanges(bits, bitsWritten, {now.nBusBits, now.nWordBits})) {
+        notes.push_back("BusBits " + Int(bits.first) + " and WordBits " + Int(bits.second) + " do not match " +
+                        kPixelFormatNames[format] + "; Apply writes " + Int(bitsWritten.first) + " and " +
+                        Int(bitsWritten.second));
+    }
+    const std::int32_t sync = PackExtSync(UnpackExtSync(loaded.nExtSyncMode));
+    if (StillChanges(loaded.nExtSyncMode, sync, now.nExtSyncMode)) {
+        notes.push_back("ExtSyncMode " + Int(loaded.nExtSyncMode) +
+                        " has bits outside mode, polarity and stretch; Apply writes " + Int(sync));
+    }
+    const std::int32_t clock = loaded.bContinuousClock != 0 ? 1 : 0;
+    if (StillChanges(loaded.bContinuousClock, clock, now.bContinuousClock))
+        notes.push_back("ContinuousClock " + Int(loaded.bContinuousClock) + " is neither 0 nor 1; Apply writes 1");
+    return notes;
+}
+
+std::vector<std::string> SizeNormalisations(const sQIVSettingInfo2& loaded, const sQIVSettingInfo2& now) {
+    std::vector<std::string> notes;
+    if (StillChanges(loaded.nActiveWidth, loaded.nDEPP, now.nActiveWidth)) {
+        notes.push_back("Width " + Int(loaded.nActiveWidth) + " differs from DEPP " + Int(loaded.nDEPP) +
+                        "; Apply writes " + Int(loaded.nDEPP));
+    }
+    if (StillChanges(loaded.nActiveHeight, loaded.nDEPR, now.nActiveHeight)) {
+        notes.push_back("Height " + Int(loaded.nActiveHeight) + " differs from DEPR " + Int(loaded.nDEPR) +
+                        "; Apply writes " + Int(loaded.nDEPR));
+    }
+    const std::int32_t width = FrameWidth(loaded.nHSIP, loaded.nHSPP);
+    if (StillChanges(loaded.nFrameWidth, width, now.nFrameWidth)) {
+        notes.push_back("FrameWidth " + Int(loaded.nFrameWidth) + " differs from HSIP + HSPP = " + Int(width) +
+                        "; Apply writes " + Int(width));
+    }
+    const std::int32_t height = FrameHeight(loaded.nVSSP, loaded.nVSPP);
+    if (StillChanges(loaded.nFrameHeight, height, now.nFrameHeight)) {
+        notes.push_back("FrameHeight " + Int(loaded.nFrameHeight) + " differs from VSSP + VSPP = " + Int(height) +
+                        "; Apply writes " + Int(height));
+    }
+    return notes;
+}
+
+std::string JoinSentences(const std::vector<std::string>& sentences) {
+    std::string text;
+    for (const std::string& sentence : sentences) {
+        if (!text.empty()) text += ". ";
+        text += sentence;
+    }
+    return text;
+}
+
+namespace {
+
+void AddRecordFindings(const sQIVSettingInfo2& info, const DeviceClocks& clocks, LinkReport& report) {
+    // The frame size as the page makes it: 32-bit sums of the timing values.
+    std::string stale;
+    const std::int32_t width = FrameWidth(info.nHSIP, info.nHSPP);
+    const std::int32_t height = FrameHeight(info.nVSSP, info.nVSPP);
+    if (info.nFrameWidth != width)
+        stale = "FrameWidth " + Int(info.nFrameWidth) + " differs from HSIP + HSPP = " + Int(width);
+    if (info.nFrameHeight != height) {
+        stale += (stale.empty() ? "" : ", ") +
+                 ("FrameHeight " + Int(info.nFrameHeight) + " differs from VSSP + VSPP = " + Int(height));
+    }
+    if (!stale.empty()) {
+        report.findings.push_back(
+            {Severity::Info, "frame-stale", stale + "; the dialog shows and the next Apply writes the sums"});
+    }
+    const std::vector<std::string> normalised = FormNormalisations(info, info, clocks);
+    if (!normalised.empty())
+        report.findings.push_back({Severity::Info, "form-normalises", JoinSentences(normalised)});
+}
+
+}  // namespace
 }  // namespace qiv

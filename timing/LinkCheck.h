@@ -106,8 +106,35 @@ struct LinkReport {
 
 LinkReport CheckLink(const LinkInputs& in);
 
-// The check of a record against the device's clocks.
+// The check of a record (as a file holds it) against the device's clocks:
+// CheckLink, and what opening the record in the settings page and pressing
+// Apply would change besides Width and Height (already "size-mismatch"):
+// "frame-stale" when FrameWidth or FrameHeight differs from the sums of the
+// timing values, "form-normalises" when a value has no place in the page's
+// form (FormNormalisations), both infos.
 LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks);
+
+// The values of `loaded` that the settings page cannot show as they are and
+// that the next store therefore changes, one sentence each naming the value
+// and what Apply writes: a data rate that is no entry of the device's list
+// (Apply writes 800 Mbps) or one that an entry shows rounded, a PCLK that an
+// entry shows rounded, a lane index outside 0..3 (-1), a byte swap outside
+// 0..3 (0), a pixel format code without an entry of its own (entry 0's
+// code), bus and word bits that do not follow the pixel format, ExtSyncMode
+// bits outside its three fields (cleared), a ContinuousClock other than 0 or
+// 1 (1). A sentence stays only while `now` (what the page would store now)
+// still holds the loaded value or what Apply writes for it: a value the
+// operator has changed since is the operator's own.
+std::vector<std::string> FormNormalisations(const sQIVSettingInfo2& loaded, const sQIVSettingInfo2& now,
+                                            const DeviceClocks& clocks);
+
+// The same for what the page shows from the timing values instead of the
+// record: Width and Height follow DEPP and DEPR, FrameWidth and FrameHeight
+// are the sums of the timing values.
+std::vector<std::string> SizeNormalisations(const sQIVSettingInfo2& loaded, const sQIVSettingInfo2& now);
+
+// Sentences joined into one text, ". " between them.
+std::string JoinSentences(const std::vector<std::string>& sentences);
 
 // Whether `value` is one of `list`'s entries, compared as their texts with
 // `decimals` decimals (kPclkDecimals, kDataRateDecimals).

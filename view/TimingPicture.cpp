@@ -459,7 +459,7 @@ PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& sc
     std::vector<QStringList> findings;
     double findingsH = 0;
     if (scene.report.findings.empty()) {
-        findings.push_back({QString::fromLatin1(qiv::kNoFindingsText)});
+        findings.push_back(labels.Wrap(QString::fromLatin1(qiv::kNoFindingsText), box.width(), font));
     } else {
         for (const qiv::Finding& f : scene.report.findings) findings.push_back(labels.Wrap(FindingText(f), box.width(), font));
     }
@@ -685,11 +685,37 @@ PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& sc
         }
         ++shown;
     }
-    if (shown < findings.size() && y + lh <= box.bottom() + 0.5)
+    // "No findings" is no finding to count when it has no room.
+    if (shown < findings.size() && !scene.report.findings.empty() && y + lh <= box.bottom() + 0.5)
         labels.Put(QPointF(x0, y), QStringLiteral("... and %1 more %2").arg(findings.size() - shown).arg(findings.size() - shown == 1 ? "finding" : "findings"));
 
     painter.restore();
     return out;
+}
+
+QSize MinimumSize(const QFont& font) {
+    // The measures Paint takes, at the 96 dpi it draws pictures at.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(font, &device);
+    const double lh = std::ceil(fm.height());
+    const double gap = std::round(lh * 0.6);
+    const double rowH = std::round(lh * 1.8);
+    const double nameW = std::ceil(std::max({fm.horizontalAdvance(QStringLiteral("VS")), fm.horizontalAdvance(QStringLiteral("HS")),
+                                             fm.horizontalAdvance(QStringLiteral("DE")), fm.horizontalAdvance(QStringLiteral("Link"))})) +
+                         gap;
+    const double traceBlockH = lh + 3 * rowH + lh;
+    const double loadH = rowH + 2 * lh;
+    // Title, two trace blocks, the link bar and its line, and three lines of
+    // findings: a first finding wrapped to two lines and the count of the
+    // others, or the two lines of "No findings".
+    const double height = lh + gap + 2 * (traceBlockH + gap) + loadH + gap + 3 * lh;
+    // The bar takes 62 % of the width beside the names; the rest holds the
+    // load and the verdict.
+    const double barText = fm.horizontalAdvance(QStringLiteral("100.0 %  Tight"));
+    const double width = std::max(6 * lh, nameW + (barText + gap + 2) / 0.38);
+    return QSize(static_cast<int>(std::ceil(width + 2 * gap)), static_cast<int>(std::ceil(height + 2 * gap)));
 }
 
 QString AccessibleName() { return QStringLiteral("Timing picture"); }

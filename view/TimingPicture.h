@@ -83,6 +83,11 @@ struct PictureLayout {
 // left out rather than drawn over each other.
 PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& scene, const QFont& font);
 
+// The smallest picture that holds, in `font`, the title, the traces over the
+// frame and over the first active line, the link bar with its load and
+// verdict, and three lines of findings. Smaller pictures leave parts out.
+QSize MinimumSize(const QFont& font);
+
 // The picture in words: frame, active area, link load with its verdict, and
 // every finding, for screen readers and tooltips.
 QString Describe(const TimingScene& scene);

@@ -209,19 +209,33 @@ void TestCli::commandLine_data() {
     QTest::newRow("synth 29.97 fps with --fps=: decimal point in a German locale")
         << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps=29.97", "--vblank", "45", "--separate"}
         << 0 << TimingText(45, 4954908, 1945, 4505, 64, 1080, 2009, 960, 3609, 1080, 4569, 4954953) << "";
+    // Read as the value of --vblank, not as an option, and refused for its range.
     QTest::newRow("synth negative --vblank is a value, not an option")
         << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "-45", "--separate"}
-        << 0 << TimingText(-45, 4950044, 1855, 4500, 64, 1080, 1919, 960, 3604, 1080, 4564, 4949999) << "";
+        << 64 << none << "--vblank: -45 is out of range: at least 0 PCLK";
+    QTest::newRow("range: --width -1920") << QStringList{"synth", "--width", "-1920", "--height", "1080", "--fps",
+                                                         "30", "--vblank", "45"}
+                                          << 64 << none << "--width: -1920 is out of range: at least 1 pixel";
+    QTest::newRow("range: --width 0") << QStringList{"synth", "--width", "0", "--height", "1080", "--fps", "30",
+                                                     "--vblank", "45"}
+                                      << 64 << none << "--width: 0 is out of range: at least 1 pixel";
+    QTest::newRow("range: --width 1 gives DEPP 0")
+        << QStringList{"synth", "--width", "1", "--height", "1080", "--fps", "30", "--vblank", "45"} << 64 << none
+        << "--width: 1 is out of range: at least 2 pixels in YUV4:2:2 8bit (2 pixels per PCLK; a width of 1 gives DEPP 0)";
+    QTest::newRow("range: --height 0") << QStringList{"synth", "--width", "1920", "--height", "0", "--fps", "30",
+                                                      "--vblank", "45"}
+                                       << 64 << none << "--height: 0 is out of range: at least 1 line";
 
+    // The generator's words, then the real reason on a line of its own.
     QTest::newRow("synth refused: 4000 fps")
         << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "4000", "--vblank", "45"} << 1 << none
-        << "Error: Input FPS too fast.";
+        << "Error: Input FPS too fast.\nThe frame rate is too high for this size: ";
     QTest::newRow("synth refused: frame rate 0")
         << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "0", "--vblank", "45"} << 1 << none
-        << "Error: Input FPS too fast.";
+        << "Error: Input FPS too fast.\nThe frame rate must be above 0: 0 fps gives no frame period.\n";
     QTest::newRow("synth refused: 1e-300 read with its exponent")
         << QStringList{"synth", "--width", "1920", "--height", "1080", "--fps", "1e-300", "--vblank", "45"} << 1
-        << none << "Error: Input FPS too fast.";
+        << none << "Error: Input FPS too fast.\nThe frame rate is too low: the frame period 148500000 / 1e-300 = ";
 
     QTest::newRow("bad number: --width 12ab")
         << QStringList{"synth", "--width", "12ab", "--height", "1080", "--fps", "30", "--vblank", "45"} << 64 << none
@@ -308,8 +322,8 @@ void TestCli::commandLine_data() {
     QTest::newRow("-v") << QStringList{"-v"} << 0 << QByteArray("orvane-cli 1.0.0.1\n") << "";
     QTest::newRow("usage: no command") << QStringList{} << 64 << none << "missing command";
     QTest::newRow("usage: unknown command") << QStringList{"sync"} << 64 << none << "unknown command \"sync\"";
-    QTest::newRow("usage: unknown option before the command") << QStringList{"--json", "synth"} << 64 << none
-                                                              << "Unknown option 'json'";
+    QTest::newRow("usage: an option before the command") << QStringList{"--json", "lint", "good.qiv"} << 64 << none
+                                                         << "options go after the command: orvane-cli lint good.qiv --json\n";
 }
 
 void TestCli::commandLine() {
@@ -451,12 +465,21 @@ void TestCli::show_data() {
     QTest::newRow("every field set; code 7, sync 306, byte order 2")
         << kOtherFieldsFile
         << QByteArray("Lanes = 2\nPixelFormat = Raw8(16bpp)\nSyncMode = Frame\nSyncPolarity = Neg Edge\n"
-                      "SyncStretch = Line\nByteOrder = D1,D0,D3,D2\nFrameRate = 6187500.000\n");
+                      "SyncStretch = Line\nByteOrder = D1,D0,D3,D2\nFrameRate = 24750000.000\n");
     QTest::newRow("values without an item show as the dialog shows them")
         << QByteArray("[File]\nFormat = 1\n[MIPI]\nPixelFormat = 4\nLaneIndex = 5\nExtSyncMode = 62207\n"
                       "ByteSwap = -1\n[Timing]\nFrameHeight = 0\n")
         << QByteArray("Lanes = none\nPixelFormat = Raw20\nSyncMode = Start/Stop\nSyncPolarity = Neg Edge\n"
-                      "SyncStretch = Frame\nByteOrder = D3,D2,D1,D0\nFrameRate = 0.000\n");
+                      "SyncStretch = Frame\nByteOrder = D3,D2,D1,D0\nFrameRate = 30.000\n");
+    // The dialog shows the rate of the timing values, whatever FrameHeight says.
+    QTest::newRow("stale FrameHeight: the rate of VSSP + VSPP")
+        << QByteArray("[Timing]\nFrameHeight = 1000\n")
+        << QByteArray("Lanes = 4\nPixelFormat = YUV4:2:2 8bit\nSyncMode = Invalid\nSyncPolarity = H Level\n"
+                      "SyncStretch = None\nByteOrder = D3,D2,D1,D0\nFrameRate = 30.000\n");
+    QTest::newRow("no frame: VSSP + VSPP = 0")
+        << QByteArray("[Timing]\nVSSP = 0\nVSPP = 0\n")
+        << QByteArray("Lanes = 4\nPixelFormat = YUV4:2:2 8bit\nSyncMode = Invalid\nSyncPolarity = H Level\n"
+                      "SyncStretch = None\nByteOrder = D3,D2,D1,D0\nFrameRate = 0.000\n");
     QTest::newRow("code 5 has no item: first item")
         << QByteArray("[File]\nFormat = 1\n[MIPI]\nPixelFormat = 5\nByteSwap = 3\nLaneIndex = 0\n")
         << QByteArray("Lanes = 1\nPixelFormat = YUV4:2:2 8bit\nSyncMode = Invalid\nSyncPolarity = H Level\n"
@@ -495,7 +518,7 @@ void TestCli::showJson() {
         {"Window", QJsonObject{{"TabIndex", 0}}},
         {"Readable", QJsonObject{{"Lanes", 2}, {"PixelFormat", "Raw8(16bpp)"}, {"SyncMode", "Frame"},
                                  {"SyncPolarity", "Neg Edge"}, {"SyncStretch", "Line"},
-                                 {"ByteOrder", "D1,D0,D3,D2"}, {"FrameRate", 74.25e6 / 12}}},
+                                 {"ByteOrder", "D1,D0,D3,D2"}, {"FrameRate", 74.25e6 / 3}}},
         // Raw8(16bpp) moves 2 pixels per PCLK: DEPP 8 is 16 pixels, 32 bytes,
         // (32 + 6) / 2 lanes = 19 bytes per lane at 1200 Mbps, clock lane off;
         // the line of 9 PCLK at 74.25 MHz is far too short.
@@ -601,6 +624,19 @@ void TestCli::generateLeavesFileAlone_data() {
     QTest::newRow("bad number: --fps 30fps") << "other.qiv" << a + QStringList{"--fps", "30fps"} << false << 64
                                              << "--fps: \"30fps\" is not a finite decimal number";
     QTest::newRow("usage: missing --fps") << "other.qiv" << a << false << 64 << "missing --fps";
+    const QStringList b = {"--fps", "30"};
+    QTest::newRow("range: --width -1920") << "other.qiv"
+                                          << QStringList{"--width", "-1920", "--height", "1080", "--vblank", "45"} + b
+                                          << false << 64 << "--width: -1920 is out of range";
+    QTest::newRow("range: --width 1 in a 2-pixel format")
+        << "other.qiv" << QStringList{"--width", "1", "--height", "1080", "--vblank", "45"} + b << false << 64
+        << "--width: 1 is out of range: at least 2 pixels";
+    QTest::newRow("range: --height 0") << "other.qiv"
+                                       << QStringList{"--width", "1920", "--height", "0", "--vblank", "45"} + b
+                                       << false << 64 << "--height: 0 is out of range";
+    QTest::newRow("range: --vblank -45") << "other.qiv"
+                                         << QStringList{"--width", "1920", "--height", "1080", "--vblank", "-45"} + b
+                                         << false << 64 << "--vblank: -45 is out of range";
     QTest::newRow("usage: --json is not an option of generate") << "other.qiv" << a + QStringList{"--fps", "30", "--json"}
                                                                 << false << 64 << "Unknown option 'json'";
     QTest::newRow("file fails to load") << "bad.qiv" << a + QStringList{"--fps", "30"} << false << 2 << "line 3";
@@ -775,7 +811,7 @@ void TestCli::lint_data() {
     const QStringList laneFigures{"lane_bytes", "burst_ns", "utilisation", "verdict", "min_listed_rate_mbps"};
     // A line of 1560 PCLK at 148.5 MHz lasts 10505 ns; the example's burst
     // and overhead take 10002.5 ns of it: 95.2 %.
-    const Changes tight{{"HSPP", "1496"}, {"DEIP", "600"}};
+    const Changes tight{{"HSPP", "1496"}, {"DEIP", "600"}, {"FrameWidth", "1560"}};
 
     QTest::newRow("example: no findings") << Changes{} << none << 0 << none << none;
     QTest::newRow("example --strict") << Changes{} << QStringList{"--strict"} << 0 << none << none;
@@ -787,19 +823,25 @@ void TestCli::lint_data() {
                                           << QStringList{"ok_lanes"};
     QTest::newRow("an info does not fail --strict")
         << Changes{{"Width", "1000"}} << QStringList{"--strict"} << 0 << QStringList{"size-mismatch"} << none;
+    // The dialog would store lane index -1 and 800 Mbps: an info each time.
     QTest::newRow("lane index 7: no lane figures, a warning")
-        << Changes{{"LaneIndex", "7"}} << none << 0 << QStringList{"lanes-unset"}
+        << Changes{{"LaneIndex", "7"}} << none << 0 << QStringList{"lanes-unset", "form-normalises"}
         << laneFigures + QStringList{"ok_rate_mbps"};
     QTest::newRow("data rate 0: no rate figures")
-        << Changes{{"DataRateMbps", "0"}} << none << 1 << QStringList{"clock-invalid"}
+        << Changes{{"DataRateMbps", "0"}} << none << 1 << QStringList{"clock-invalid", "form-normalises"}
         << QStringList{"burst_ns", "overhead_ns", "utilisation", "verdict", "min_lanes", "ok_lanes", "link_frequency_hz"};
     QTest::newRow("unlisted PCLK and rate")
         << Changes{{"PclkMHz", "150"}, {"DataRateMbps", "900"}} << none << 0
-        << QStringList{"clock-unlisted", "clock-unlisted"} << none;
+        << QStringList{"clock-unlisted", "clock-unlisted", "form-normalises"} << none;
     QTest::newRow("HSPP 0 and VSSP -1: not a frame; a 64 PCLK line that nothing fits")
-        << Changes{{"HSPP", "0"}, {"VSSP", "-1"}} << none << 1
+        << Changes{{"HSPP", "0"}, {"VSSP", "-1"}, {"FrameWidth", "64"}, {"FrameHeight", "4949953"}} << none << 1
         << QStringList{"nonpositive", "line-mismatch"}
         << QStringList{"min_listed_rate_mbps", "min_lanes", "ok_rate_mbps", "ok_lanes"};
+    QTest::newRow("a stale frame size is an info") << Changes{{"FrameHeight", "1000"}} << QStringList{"--strict"} << 0
+                                                   << QStringList{"frame-stale"} << none;
+    QTest::newRow("values the dialog cannot show: one info")
+        << Changes{{"ByteSwap", "9"}, {"ExtSyncMode", "4099"}} << QStringList{"--strict"} << 0
+        << QStringList{"form-normalises"} << none;
 }
 
 // Exit status, finding codes and which link keys are present in --json.
@@ -846,13 +888,33 @@ void TestCli::lintText() {
                                  "  Link frequency        400000000 Hz\n", "Findings:\n  error [link-over] Link over: "})
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
 
+    // What the dialog would change at Apply, named value by value.
+    WriteExample("changes.qiv", {{"FrameHeight", "1000"}, {"DataRateMbps", "750"}, {"ContinuousClock", "5"}});
+    const CliRun changes = Run({"lint", "changes.qiv"});
+    QCOMPARE(changes.exitCode, 0);
+    QVERIFY2(changes.out.endsWith(
+                 "  info [frame-stale] FrameHeight 1000 differs from VSSP + VSPP = 4949999; the dialog shows and the "
+                 "next Apply writes the sums\n"
+                 "  info [form-normalises] Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps. "
+                 "ContinuousClock 5 is neither 0 nor 1; Apply writes 1\n"),
+             changes.out.constData());
+
     const CliRun ok = Run({"lint", QStringLiteral(ORVANE_EXAMPLE_SETTINGS)});
     QCOMPARE(ok.exitCode, 0);
     QVERIFY2(ok.out.contains("  Load                  32.5 %\n  Verdict               OK\n"), ok.out.constData());
     QVERIFY(ok.out.endsWith("No findings: the timing describes a frame and the line fits the link.\n"));
 
-    // Errors of the command line and of the file.
+    // Errors of the command line and of the file. An empty file is no
+    // settings file: it does not load, and generate leaves it empty.
     QCOMPARE(Run({"lint", "missing.qiv"}).exitCode, 2);
+    Write("empty.qiv", "");
+    const CliRun empty = Run({"check", "empty.qiv"});
+    QCOMPARE(empty.exitCode, 2);
+    QCOMPARE(empty.err, QByteArray("orvane-cli: empty.qiv: holds no settings (no key = value line)\n"));
+    QCOMPARE(Run({"generate", "empty.qiv", "--width", "1920", "--height", "1080", "--fps", "30", "--vblank", "45"})
+                 .exitCode,
+             2);
+    QCOMPARE(Read("empty.qiv"), QByteArray());
     QCOMPARE(Run({"lint", "bad.qiv", "--json"}).exitCode, 2);
     QCOMPARE(Run({"lint"}).exitCode, 64);
     QCOMPARE(Run({"lint", "over.qiv", "--colour"}).exitCode, 64);
@@ -949,11 +1011,11 @@ void TestCli::draw_data() {
         << QStringList{"draw", "example.qiv", "--output=OUT.SVG"} << 0 << "" << "OUT.SVG" << none;
     QTest::newRow("png, default size") << QStringList{"draw", "example.qiv", "-o", "out.png"} << 0 << ""
                                        << "out.png" << QSize(720, 840);
-    QTest::newRow("png, --size 400x300") << QStringList{"draw", "-o", "out.png", "--size", "400x300", "example.qiv"}
-                                         << 0 << "" << "out.png" << QSize(400, 300);
+    QTest::newRow("png, --size 480x400") << QStringList{"draw", "-o", "out.png", "--size", "480x400", "example.qiv"}
+                                         << 0 << "" << "out.png" << QSize(480, 400);
     QTest::newRow("png, values at the int32 limits")
-        << QStringList{"draw", "extreme.qiv", "-o", "out.png", "--size", "64x4096"} << 0 << "" << "out.png"
-        << QSize(64, 4096);
+        << QStringList{"draw", "extreme.qiv", "-o", "out.png", "--size", "480x4096"} << 0 << "" << "out.png"
+        << QSize(480, 4096);
     QTest::newRow("file does not load") << QStringList{"draw", "bad.qiv", "-o", "out.svg"} << 2
                                         << "unknown key" << "" << none;
     QTest::newRow("file missing") << QStringList{"draw", "missing.qiv", "-o", "out.png"} << 2 << "No such file" << ""
@@ -965,7 +1027,8 @@ void TestCli::draw_data() {
     QTest::newRow("usage: missing -o") << QStringList{"draw", "example.qiv"} << 64 << "missing -o" << "" << none;
     QTest::newRow("usage: missing FILE") << QStringList{"draw", "-o", "out.svg"} << 64 << "missing FILE" << ""
                                          << none;
-    for (const char* size : {"0x100", "100", "100x", "63x100", "100x4097", "axb", "100x100x100", "-100x100", ""})
+    for (const char* size : {"0x100", "100", "100x", "63x100", "100x4097", "axb", "100x100x100", "-100x100", "",
+                             "720x64", "94x840"})
         QTest::newRow(qPrintable(QStringLiteral("usage: --size \"%1\"").arg(size)))
             << QStringList{"draw", "example.qiv", "-o", "out.png", "--size", size} << 64 << "--size" << "" << none;
     QTest::newRow("output folder missing") << QStringList{"draw", "example.qiv", "-o", "no/such/out.svg"} << 74
@@ -987,10 +1050,11 @@ void TestCli::draw() {
           "DEIP = -2147483648\nDEPR = 2147483647\n");
     QVERIFY(QDir(m_dir->path()).mkdir("folder.png"));
 
-    // As on a machine without a display: no platform asked for, none to reach.
+    // As on a machine without a display or a session: no platform asked for,
+    // none to reach, no runtime folder.
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) env.remove(name);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_dir->path());
     process.start(QStringLiteral(ORVANE_CLI_PATH), args);
@@ -1000,6 +1064,8 @@ void TestCli::draw() {
     QVERIFY2(process.exitCode() == exitCode, qPrintable(QString::number(process.exitCode()) + ": " + err));
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     if (!errContains.isEmpty()) QVERIFY2(err.contains(errContains), qPrintable(err));
+    // A picture drawn is a run without a word on standard error.
+    if (exitCode == 0) QCOMPARE(err, QString());
     if (exitCode == 64) QVERIFY2(err.contains("Usage: orvane-cli draw FILE"), qPrintable(err));
 
     // Nothing but the inputs and what was asked for is left in the folder.

@@ -7,9 +7,11 @@
 #include "QIVSettingHelper.h"
 #include "SettingFields.h"
 #include "TestFiles.h"
+#include "TimingPicture.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -83,6 +85,9 @@ private slots:
     void fitBatch_data();
     void fitBatch();
     void fitJson();
+    void refusalReasons_data();
+    void refusalReasons();
+    void drawSmallestSize();
     void showJsonHoldsEveryFieldOfTheTable();
 
     void initTestCase();
@@ -110,6 +115,14 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("no command") << QStringList{} << "" << "missing command";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << "" << "unknown command \"frobnicate\"";
     QTest::newRow("unknown top option") << QStringList{"--bogus"} << "" << "Unknown option 'bogus'";
+    // A command's options before the command: the line as it should read.
+    QTest::newRow("option before the command") << QStringList{"--json", "lint", "a.qiv"} << "lint"
+                                               << "options go after the command: orvane-cli lint a.qiv --json\n";
+    QTest::newRow("option with its value before the command")
+        << QStringList{"--width", "1920", "synth", "--height", "1080"} << "synth"
+        << "options go after the command: orvane-cli synth --height 1080 --width 1920\n";
+    QTest::newRow("a name that needs quotes") << QStringList{"--strict", "lint", "my file's.qiv"} << "lint"
+                                              << "options go after the command: orvane-cli lint 'my file'\\''s.qiv' --strict\n";
     QTest::newRow("synth: no width") << QStringList{"synth", "--height", "1", "--fps", "1", "--vblank", "1"}
                                      << "synth" << "missing --width";
     QTest::newRow("synth: width not a number")
@@ -127,6 +140,16 @@ void TestCliInProcess::usageErrors_data() {
                                      << "--format: \"7\" is not a pixel format index 0..6 or name";
     QTest::newRow("synth: batch with another option") << QStringList{"synth", "--batch", "--json"} << "synth"
                                                       << "--batch reads every input from standard input";
+    QTest::newRow("synth: width 0") << (QStringList{"synth", "--width", "0"} + kSynth1080p.mid(2)) << "synth"
+                                    << "--width: 0 is out of range: at least 1 pixel\n";
+    QTest::newRow("synth: width 1 in Raw10")
+        << (QStringList{"synth", "--width", "1", "--format", "raw10"} + kSynth1080p.mid(2)) << "synth"
+        << "--width: 1 is out of range: at least 2 pixels in Raw10 (2 pixels per PCLK; a width of 1 gives DEPP 0)\n";
+    QTest::newRow("synth: height -1") << (QStringList{"synth", "--height", "-1"} + kSynth1080p.mid(0, 2) +
+                                          kSynth1080p.mid(4))
+                                      << "synth" << "--height: -1 is out of range: at least 1 line\n";
+    QTest::newRow("generate: vblank -1") << (QStringList{"generate", "a.qiv", "--vblank", "-1"} + kSynth1080p.mid(0, 6))
+                                         << "generate" << "--vblank: -1 is out of range: at least 0 PCLK\n";
     QTest::newRow("synth: stray argument") << (QStringList{"synth", "file.qiv"} + kSynth1080p) << "synth"
                                            << "unexpected argument \"file.qiv\"";
     QTest::newRow("show: no file") << QStringList{"show"} << "show" << "missing FILE";
@@ -162,7 +185,9 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("draw: unknown picture type") << QStringList{"draw", "a", "-o", "a.bmp"} << "draw"
                                                 << "-o: \"a.bmp\" must end in .svg or .png";
     QTest::newRow("draw: size too small") << QStringList{"draw", "a", "-o", "a.png", "--size", "63x100"} << "draw"
-                                          << "--size: \"63x100\" is not WxH";
+                                          << "--size: \"63x100\" is too small for the picture's text: at least ";
+    QTest::newRow("draw: size not WxH") << QStringList{"draw", "a", "-o", "a.png", "--size", "63"} << "draw"
+                                        << "--size: \"63\" is not WxH";
     QTest::newRow("modes: two files") << QStringList{"modes", "a", "b"} << "modes" << "unexpected argument \"b\"";
     QTest::newRow("modes: 5 lanes") << QStringList{"modes", "--lanes", "5"} << "modes" << "--lanes: \"5\" is not 1 to 4";
     QTest::newRow("modes: rate 0") << QStringList{"modes", "--rate", "0"} << "modes"
@@ -251,6 +276,15 @@ void TestCliInProcess::batch_data() {
                                           << "error,line 1: width: \"4294967296\" does not fit in 32 bits\n"
                                           << int(kExitBadBatch);
     QTest::newRow("empty input") << "" << "" << 0;
+    QTest::newRow("sizes out of range")
+        << "-1920,1080,30,45,1,0\n1,1080,30,45,1,0\n1,1080,30,45,1,1\n1920,0,30,45,1,0\n1920,1080,30,-45,1,0\n"
+        << "error,line 1: width: -1920 is out of range: at least 1 pixel\n"
+           "error,line 2: width: 1 is out of range: at least 2 pixels in YUV4:2:2 8bit (2 pixels per PCLK; a "
+           "width of 1 gives DEPP 0)\n"
+           "ok,45,4949954,26,64,4502,1080,90,1,1080,4565\n"
+           "error,line 4: height: 0 is out of range: at least 1 line\n"
+           "error,line 5: vblank: -45 is out of range: at least 0 PCLK\n"
+        << int(kExitBadBatch);
 }
 
 void TestCliInProcess::batch() {
@@ -293,10 +327,70 @@ void TestCliInProcess::synthPrintsTheTimingFieldsOfTheFile() {
     QCOMPARE(QSet<QString>(jsonKeys.begin(), jsonKeys.end()), QSet<QString>(keys.begin(), keys.end()));
     QCOMPARE(object.value("FrameHeight").toInt(), 4949999);
 
-    const Result refused = RunCli(QStringList{"synth", "--fps", "1e9"} + kSynth1080p.mid(0, 4) + kSynth1080p.mid(6));
-    QCOMPARE(refused.status, int(kExitRefused));
-    QCOMPARE(refused.err, QStringLiteral("Error: Input FPS too fast.\n"));
-    QVERIFY(refused.out.isEmpty());
+}
+
+void TestCliInProcess::refusalReasons_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    const QStringList size = {"--width", "1920", "--height", "1080"};
+    QTest::newRow("0.05 fps: the frame period beyond 32 bits")
+        << size + QStringList{"--fps", "0.05", "--vblank", "45"}
+        << "The frame rate is too low: the frame period 148500000 / 0.05 = 2970000000 PCLK less the V-blank of 45 "
+           "PCLK does not fit in 32 bits (at most 2147483647 PCLK).";
+    QTest::newRow("1e-3 fps") << size + QStringList{"--fps", "1e-3", "--vblank", "45"}
+                              << "The frame rate is too low: the frame period 148500000 / 0.001 = 148500000000 PCLK "
+                                 "less the V-blank of 45 PCLK does not fit in 32 bits (at most 2147483647 PCLK).";
+    QTest::newRow("0 fps") << size + QStringList{"--fps", "0", "--vblank", "45"}
+                           << "The frame rate must be above 0: 0 fps gives no frame period.";
+    QTest::newRow("the V-blank fills the frame period")
+        << size + QStringList{"--fps", "30000", "--vblank", "4950"}
+        << "The frame rate is too high: the V-blank of 4950 PCLK leaves no room in the frame period 148500000 / "
+           "30000 = 4950 PCLK (VSPP 0).";
+    QTest::newRow("4000 fps: no idle PCLK in the line")
+        << size + QStringList{"--fps", "4000", "--vblank", "45"}
+        << "The frame rate is too high for this size: the line period (VSPP - DESP) / (height + 4) = (37080 - "
+           "2009) / 1084 = 32 PCLK leaves no idle PCLK after DEPP 960 (DEIP -928).";
+    // (148500000 / 2605263 rounds down to 56 PCLK) - DESP 46, over 5 lines.
+    QTest::newRow("separate HS/DE: DEIP 1 halves to no HS idle")
+        << QStringList{"--width", "2", "--height", "1", "--fps", "2605263", "--vblank", "0", "--separate"}
+        << "The frame rate is too high for this size: the line period (VSPP - DESP) / (height + 4) = (56 - 46) / 5 "
+           "= 2 PCLK leaves DEIP 1, too short for a separate HS idle period (HSIP 0).";
+}
+
+// The generator's own refusal stays, and a second line says what is wrong.
+void TestCliInProcess::refusalReasons() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const Result r = RunCli(QStringList{"synth"} + arguments);
+    QCOMPARE(r.status, int(kExitRefused));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, "Error: Input FPS too fast.\n" + reason + "\n");
+}
+
+// The smallest size draw accepts holds every part of the picture; one pixel
+// less either way is a usage error that names it.
+void TestCliInProcess::drawSmallestSize() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath("s.qiv");
+    CQIVSettingHelper record;
+    testsupport::SetExample(record);
+    QVERIFY(record.SaveTo(testsupport::Name(settings).constData()) == 0);
+    const QSize smallest = timingview::MinimumSize(timingview::DialogFont());
+    const QString text = QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height());
+
+    const QString out = dir.filePath("out.png");
+    const Result drawn = RunCli({"draw", settings, "-o", out, "--size", text});
+    QVERIFY2(drawn.status == kExitOk, qPrintable(drawn.err));
+    QCOMPARE(QImage(out).size(), smallest);
+
+    for (const QSize& less : {smallest - QSize(1, 0), smallest - QSize(0, 1)}) {
+        const QString lessText = QStringLiteral("%1x%2").arg(less.width()).arg(less.height());
+        const Result refused = RunCli({"draw", settings, "-o", dir.filePath("less.png"), "--size", lessText});
+        QCOMPARE(refused.status, int(kExitUsage));
+        QVERIFY2(refused.err.contains("at least " + text + " pixels"), qPrintable(refused.err));
+        QVERIFY(!QFile::exists(dir.filePath("less.png")));
+    }
 }
 
 void TestCliInProcess::fitBatch_data() {

@@ -238,11 +238,8 @@ void TestSettingFormat::realsRoundTripExactly() {
 
 void TestSettingFormat::loadStartsFromConstructorValues_data() {
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("only a BOM") << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("only comments") << QByteArray("; Orvane settings\n# nothing else\n");
-    QTest::newRow("sections without keys") << QByteArray("[File]\n[Timing]\n[MIPI]\n");
     QTest::newRow("only the format") << QByteArray("[File]\nFormat = 1\n");
+    QTest::newRow("one key at its first value") << QByteArray("; c\n\n[Window]\nTabIndex = 0\n");
 }
 
 // Whatever `out` held before, an accepted file leaves the constructor's values
@@ -357,6 +354,14 @@ void TestSettingFormat::refused_data() {
 
     QTest::newRow("too large") << QByteArray(CQIVSettingHelper::kMaxFileBytes + 1, '\n') << 0
                                << "larger than 65536 bytes";
+
+    // Without a single key the file would read as every built-in value.
+    const QString noSettings = "holds no settings";
+    QTest::newRow("empty file") << QByteArray() << 0 << noSettings;
+    QTest::newRow("only a BOM") << QByteArray("\xEF\xBB\xBF") << 0 << noSettings;
+    QTest::newRow("only blank lines") << QByteArray("\n \t\r\n\r") << 0 << noSettings;
+    QTest::newRow("only comments") << QByteArray("; Orvane settings\n# nothing else\n") << 0 << noSettings;
+    QTest::newRow("sections without keys") << QByteArray("[File]\n[Timing]\n[MIPI]\n") << 0 << noSettings;
 }
 
 // The whole file is refused, `out` keeps every byte, and the message names the

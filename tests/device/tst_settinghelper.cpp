@@ -19,6 +19,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace testsupport;
@@ -74,6 +75,7 @@ private slots:
     void saveThroughSymlink();
     void saveKeepsPermissionBits_data();
     void saveKeepsPermissionBits();
+    void rootSaveKeepsOwner();
     void saveNewFileFollowsUmask();
 
 private:
@@ -414,6 +416,11 @@ void TestSettingHelper::saveFailureKeepsPreviousFile() {
     const QString start = path.isEmpty() ? QString("Cannot write") : "Cannot write " + path + ": ";
     QVERIFY2(message.startsWith(start), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
+    // A folder that cannot take the new file is named.
+    if (kind.startsWith("folder")) {
+        const QString folderPart = "cannot create a file in " + QFileInfo(path).path() + "/: " + reason;
+        QVERIFY2(message == start + folderPart, qPrintable(message));
+    }
 }
 
 // A write that fails half-way (here: the process's file size limit, which
@@ -509,10 +516,18 @@ void TestSettingHelper::saveKeepsPermissionBits_data() {
     QTest::newRow("0604") << 0604;
     QTest::newRow("0755") << 0755;
     QTest::newRow("0666") << 0666;
+    // Root may write these; anyone else is refused and the file stays as it was.
+    QTest::newRow("read-only 0444") << 0444;
+    QTest::newRow("read-only 0400") << 0400;
+    QTest::newRow("set-user-ID 4755") << 04755;
+    QTest::newRow("set-group-ID 2750") << 02750;
+    QTest::newRow("sticky 1777") << 01777;
 }
 
 // The new file replaces the old one (a new inode: renamed over it, not written
-// into it) and takes over its permission bits.
+// into it) and takes over its permission bits exactly, whoever saves: the
+// saving user (root in CI) either may write the file and it keeps every bit,
+// or may not and nothing changes. tst_crashsafe saves as an unprivileged user.
 void TestSettingHelper::saveKeepsPermissionBits() {
 #ifdef Q_OS_UNIX
     QFETCH(int, mode);
@@ -521,15 +536,44 @@ void TestSettingHelper::saveKeepsPermissionBits() {
     QCOMPARE(::chmod(Name(path).constData(), static_cast<mode_t>(mode)), 0);
     const FileMode before = Mode(path);
     QCOMPARE(int(before.bits), mode);
+    const bool mayWrite = ::access(Name(path).constData(), W_OK) == 0;
 
     CQIVSettingHelper object;
-    QCOMPARE(object.SaveTo(Name(path).constData()), 0);
+    const int result = object.SaveTo(Name(path).constData());
     const FileMode after = Mode(path);
     QCOMPARE(int(after.bits), mode);
+    if (!mayWrite) {
+        QVERIFY(result != 0);
+        QCOMPARE(ReadAll(path), QByteArray("previous\n"));
+        return;
+    }
+    QCOMPARE(result, 0);
     QVERIFY(after.inode != before.inode);
     QCOMPARE(ReadAll(path), Formatted(object));
 #else
     QSKIP("POSIX permission bits");
+#endif
+}
+
+// Root saving someone else's file leaves it theirs, not root's.
+void TestSettingHelper::rootSaveKeepsOwner() {
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0) QSKIP("only root may give a file to another user");
+    const QString path = NewFolder() + "/settings.qiv";
+    QVERIFY(WriteFile(path, "previous\n"));
+    const uid_t uid = 65534;  // any user but root
+    const gid_t gid = 65534;
+    QCOMPARE(::chown(Name(path).constData(), uid, gid), 0);
+    QCOMPARE(::chmod(Name(path).constData(), 0640), 0);
+
+    QCOMPARE(CQIVSettingHelper().SaveTo(Name(path).constData()), 0);
+    struct stat st {};
+    QCOMPARE(::stat(Name(path).constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid);
+    QCOMPARE(st.st_gid, gid);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+#else
+    QSKIP("POSIX owners");
 #endif
 }
 

@@ -109,6 +109,8 @@ void TestTimingView::applyFromTheView() {
 
 // Opened on the Timing tab, the record is what the settings page shows: the
 // page shows Width = DEPP, and Apply stores that, as Apply on the page would.
+// The picture's description has no finding about the width of its own, only
+// the page's note on what Apply changes.
 void TestTimingView::openingOnTheViewAppliesWhatThePageShows() {
     SettingsFile file([](sQIVSettingInfo2& r) {
         SetExample(r);
@@ -126,19 +128,22 @@ void TestTimingView::openingOnTheViewAppliesWhatThePageShows() {
     };
     COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
-    QVERIFY2(!description.contains(QStringLiteral("Width 1000")), qPrintable(description));
+    QVERIFY2(description.endsWith(QStringLiteral(" 1 finding: Note: Width 1000 differs from DEPP 960; Apply writes 960.")),
+             qPrintable(description));
     const CQIVSettingHelper saved = Saved(file.path);
     QCOMPARE(saved.nActiveWidth, 960);
     QCOMPARE(saved.nTabIndex, 1);
 }
 
 // RESTORE SET on the Timing tab redraws the picture and refills the hidden
-// settings page; Apply then saves the restored values.
+// settings page; the picture's description carries the page's notes on the
+// restored file; Apply then saves the restored values as the notes say.
 void TestTimingView::restoreOnTheView() {
     SettingsFile file(SetExample);
     SettingsFile other([](sQIVSettingInfo2& r) {
         SetExample(r);
-        r.nHSPP = 3000;
+        r.nHSPP = 3000;  // FrameWidth stays 4564
+        r.dDataRateMbps = 750;
     });
     const QString otherPath = other.path;
     SettingsFile again(SetExample);  // the start-up file is the last one made
@@ -146,11 +151,13 @@ void TestTimingView::restoreOnTheView() {
     script.openAnswer = otherPath;
     qint64 drawnHspp = -1;
     QString boxAfter;
+    QString description;
     script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
         auto& dlg = static_cast<COrvaneDlg&>(d);
         dlg.m_tabCtrl->setCurrentIndex(1);
         dlg.OnRestoreSet();
         drawnHspp = ViewOf(dlg)->m_pView->Scene().inputs.timing.nHSPP;
+        description = ViewOf(dlg)->m_pView->accessibleDescription();
         dlg.m_tabCtrl->setCurrentIndex(0);
         boxAfter = PageOf(dlg)->GetDlgItemText(IDC_HSPP);
         dlg.m_tabCtrl->setCurrentIndex(1);
@@ -161,9 +168,14 @@ void TestTimingView::restoreOnTheView() {
     QVERIFY(script.messages.isEmpty());
     QCOMPARE(drawnHspp, 3000);
     QCOMPARE(boxAfter, QStringLiteral("3000"));
+    QVERIFY2(description.contains(QStringLiteral("Note: Data rate 750 Mbps is not a device rate; Apply writes 800 "
+                                                 "Mbps. FrameWidth 4564 differs from HSIP + HSPP = 3064; Apply "
+                                                 "writes 3064.")),
+             qPrintable(description));
     const CQIVSettingHelper saved = Saved(again.path);
     QCOMPARE(saved.nHSPP, 3000);
     QCOMPARE(saved.nFrameWidth, 3064);
+    QCOMPARE(saved.dDataRateMbps, 800.0);
     QCOMPARE(saved.nTabIndex, 1);
 }
 

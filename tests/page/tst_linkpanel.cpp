@@ -10,7 +10,12 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <functional>
+
 using namespace testsupport;
+
+using Edit = std::function<void(sQIVSettingInfo2&)>;
+Q_DECLARE_METATYPE(Edit)
 
 namespace {
 
@@ -50,6 +55,10 @@ private slots:
     void findingsInTheTooltip();
     void wayOut_data();
     void wayOut();
+    void notesSayWhatApplyChanges_data();
+    void notesSayWhatApplyChanges();
+    void notesFollowTheOperator();
+    void notesAfterReload();
 };
 
 void TestLinkPanel::followsTheForm_data() {
@@ -129,7 +138,8 @@ void TestLinkPanel::followsTheForm() {
 }
 
 // A lane index the list cannot show leaves it without a selection: no lane
-// figures, a grey bar, and the warning names the form's lane index.
+// figures, a grey bar, a note that Apply writes -1, and the warning names the
+// form's lane index.
 void TestLinkPanel::noLaneCount() {
     StandalonePage p([](sQIVSettingInfo2& r) {
         SetExample(r);
@@ -140,7 +150,8 @@ void TestLinkPanel::noLaneCount() {
     QCOMPARE(Shown(p.page, IDC_LINK_LINE_TIME), QStringLiteral("30.734 \u00b5s"));
     QCOMPARE(Shown(p.page, IDC_LINK_BURST_TIME), QStringLiteral("-"));
     QCOMPARE(p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription(),
-             QStringLiteral("Warning: No lane count: lane index -1 names none of 1 to 4 lanes"));
+             QStringLiteral("Note: Lane index 7 names no lane count; Apply writes -1 (no lanes). "
+                            "Warning: No lane count: lane index -1 names none of 1 to 4 lanes"));
     QCOMPARE(qobject_cast<tk::LevelBar*>(p.page.GetDlgItem(IDC_LINK_LOAD_BAR))->Color(), QColor(0x9a, 0x9a, 0x9a));
 
     // Picking a lane count brings the figures back.
@@ -169,8 +180,8 @@ void TestLinkPanel::findingsInTheTooltip() {
     QVERIFY(!label->toolTip().contains(QLatin1String("Warning")));
 }
 
-using Setup = void (*)(sQIVSettingInfo2&);
-Q_DECLARE_METATYPE(Setup)
+
+
 
 namespace {
 
@@ -199,18 +210,18 @@ QString Offered(const tk::Dialog& page, int id) {
 // as the operator would, the verdict turns OK, the buttons go and the record
 // waits for the next store.
 void TestLinkPanel::wayOut_data() {
-    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Edit>("setup");
     QTest::addColumn<QString>("rate");   // the rate button's text; "" none
     QTest::addColumn<QString>("lanes");  // the lanes button's text
     QTest::addColumn<QString>("rateLoad");  // the load after a click on each
     QTest::addColumn<QString>("lanesLoad");
-    QTest::newRow("bundled example: ok, nothing offered") << Setup(SetExample) << "" << "" << "" << "";
-    QTest::newRow("1 lane: over") << Setup(OneLane) << "Use 1200 Mbps" << "Use 2 lanes" << "84.6 %" << "63.8 %";
-    QTest::newRow("tight at 4 lanes: only a rate") << Setup(Tight1080p60) << "Use 1000 Mbps" << "" << "77.6 %" << "";
+    QTest::newRow("bundled example: ok, nothing offered") << Edit(SetExample) << "" << "" << "" << "";
+    QTest::newRow("1 lane: over") << Edit(OneLane) << "Use 1200 Mbps" << "Use 2 lanes" << "84.6 %" << "63.8 %";
+    QTest::newRow("tight at 4 lanes: only a rate") << Edit(Tight1080p60) << "Use 1000 Mbps" << "" << "77.6 %" << "";
 }
 
 void TestLinkPanel::wayOut() {
-    QFETCH(Setup, setup);
+    QFETCH(Edit, setup);
     QFETCH(QString, rate);
     QFETCH(QString, lanes);
     struct Way {
@@ -243,6 +254,114 @@ void TestLinkPanel::wayOut() {
         QCOMPARE(Offered(p.page, IDC_LINK_USE_LANES), QString());
         QCOMPARE(Bytes(p.record()), before);
     }
+}
+
+void TestLinkPanel::notesSayWhatApplyChanges_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("line");
+    // What the store writes: data rate, byte swap, pixel format code,
+    // ExtSyncMode, ContinuousClock, BusBits, WordBits, Width, Height,
+    // FrameHeight.
+    QTest::addColumn<QString>("stored");
+    const QString example = QStringLiteral("800 0 0 0 1 16 32 960 1080 4949999");
+    QTest::newRow("data rate 750") << Edit([](sQIVSettingInfo2& r) { r.dDataRateMbps = 750; })
+                                   << "Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps" << example;
+    QTest::newRow("byte swap, pixel format code, external sync, continuous clock")
+        << Edit([](sQIVSettingInfo2& r) {
+               r.nByteSwap = 9;
+               r.nPixelFormat = 5;
+               r.nExtSyncMode = 0x7FF;
+               r.bContinuousClock = 5;
+           })
+        << "Note: Byte swap 9 is not a byte order; Apply writes 0 (D3,D2,D1,D0). Pixel format code 5 has no "
+           "entry; Apply writes 0 (YUV4:2:2 8bit). ExtSyncMode 2047 has bits outside mode, polarity and stretch; "
+           "Apply writes 819. ContinuousClock 5 is neither 0 nor 1; Apply writes 1"
+        << "800 0 0 819 1 16 32 960 1080 4949999";
+    QTest::newRow("bus and word bits of another format")
+        << Edit([](sQIVSettingInfo2& r) { r.nBusBits = r.nWordBits = 24; })
+        << "Note: BusBits 24 and WordBits 24 do not match YUV4:2:2 8bit; Apply writes 16 and 32" << example;
+    QTest::newRow("Width and Height other than DEPP and DEPR")
+        << Edit([](sQIVSettingInfo2& r) {
+               r.nActiveWidth = 1920;
+               r.nActiveHeight = 1000;
+           })
+        << "Note: Width 1920 differs from DEPP 960; Apply writes 960. Height 1000 differs from DEPR 1080; Apply "
+           "writes 1080"
+        << example;
+    QTest::newRow("a stale FrameHeight") << Edit([](sQIVSettingInfo2& r) { r.nFrameHeight = 1000; })
+                                         << "Note: FrameHeight 1000 differs from VSSP + VSPP = 4949999; Apply "
+                                            "writes 4949999"
+                                         << example;
+    QTest::newRow("a note and a problem")
+        << Edit([](sQIVSettingInfo2& r) {
+               r.dDataRateMbps = 750;
+               r.dPclkMHz = 150;
+           })
+        << "Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps. Warning: PCLK 150 MHz is not one "
+           "of the device's pixel clocks"
+        << example;
+}
+
+// After the first fill, the finding line names each value of the record that
+// the form cannot show and what Apply writes for it, before any problem; the
+// tooltip starts with the same note, and the next store writes just that.
+void TestLinkPanel::notesSayWhatApplyChanges() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, line);
+    QFETCH(QString, stored);
+    StandalonePage p([&](sQIVSettingInfo2& r) {
+        SetExample(r);
+        edit(r);
+    });
+    QWidget* label = p.page.GetDlgItem(IDC_LINK_FINDING);
+    QCOMPARE(label->accessibleDescription(), line);
+    const QString note = line.section(QStringLiteral(". Warning: "), 0, 0);
+    QVERIFY2(label->toolTip() == note || label->toolTip().startsWith(note + "\n"), qPrintable(label->toolTip()));
+
+    // The frame size as Apply takes it: from the boxes that show the sums.
+    p.page.StoreToSetting();
+    const sQIVSettingInfo2& r = p.record();
+    QStringList written;
+    for (const double value : {r.dDataRateMbps, double(r.nByteSwap), double(r.nPixelFormat), double(r.nExtSyncMode),
+                               double(r.bContinuousClock), double(r.nBusBits), double(r.nWordBits),
+                               double(r.nActiveWidth), double(r.nActiveHeight), double(r.nFrameHeight)})
+        written << QString::number(value, 'g', 10);
+    QCOMPARE(written.join(' '), stored);
+}
+
+// A note holds while the form would write what it says: an edit elsewhere
+// keeps it, picking another value of its own ends it.
+void TestLinkPanel::notesFollowTheOperator() {
+    StandalonePage p([](sQIVSettingInfo2& r) {
+        SetExample(r);
+        r.dDataRateMbps = 750;
+    });
+    const QString note = QStringLiteral("Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps");
+    const auto line = [&] { return p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription(); };
+    QCOMPARE(line(), note);
+    Type(p.page, IDC_HSPP, QStringLiteral("4400"));  // a live edit stores 800 into the record
+    QCOMPARE(p.record().dDataRateMbps, 800.0);
+    QVERIFY2(line().startsWith(note), qPrintable(line()));
+    Do(p.page, QStringLiteral("key %1 Down").arg(IDC_DATA_RATE));  // the operator picks a rate
+    QVERIFY2(!line().contains(QLatin1String("Note:")), qPrintable(line()));
+}
+
+// RESTORE SET reloads the page: the notes are those of the record restored.
+void TestLinkPanel::notesAfterReload() {
+    StandalonePage p([](sQIVSettingInfo2& r) {
+        SetExample(r);
+        r.dDataRateMbps = 750;
+    });
+    SetExample(p.record());
+    p.record().nLaneIndex = 4;
+    p.page.EnableRecalc(false);
+    p.page.LoadFromSetting();
+    p.page.EnableRecalc(true);
+    p.page.Recalculate();
+    QVERIFY2(p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription().startsWith(
+                 QLatin1String("Note: Lane index 4 names no lane count; Apply writes -1 (no lanes). Warning: ")),
+             qPrintable(p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription()));
+    QCOMPARE(p.page.ApplyNotes(), QStringLiteral("Lane index 4 names no lane count; Apply writes -1 (no lanes)"));
 }
 
 QTEST_MAIN(TestLinkPanel)

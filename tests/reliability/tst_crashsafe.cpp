@@ -207,20 +207,28 @@ void TestCrashSafe::fileSizeLimit() {
 }
 
 void TestCrashSafe::permissions_data() {
-    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("folderWritable");
-    QTest::newRow("writable file and folder") << true << true;
-    QTest::newRow("read-only file") << false << true;
-    QTest::newRow("read-only folder") << true << false;
-    QTest::newRow("read-only file and folder") << false << false;
+    QTest::newRow("writable file and folder") << 0644 << true;
+    QTest::newRow("read-only file") << 0444 << true;
+    QTest::newRow("read-only folder") << 0644 << false;
+    QTest::newRow("read-only file and folder") << 0444 << false;
+    // A saved file keeps every bit, not only those Qt's permissions name.
+    QTest::newRow("set-user-ID file") << 04755 << true;
+    QTest::newRow("set-group-ID file") << 02750 << true;
+    QTest::newRow("sticky file") << 01666 << true;
+    QTest::newRow("owner-only file") << 0600 << true;
 }
 
 // The saving user may not write the file or the folder. Root may write
 // anything, so as root the helper runs as "nobody" (setpriv); the file and
-// the folder are then nobody's where they are meant to be writable.
+// the folder are then nobody's where they are meant to be writable. A save
+// that succeeds keeps the file's mode bits exactly; one that fails changes
+// neither the bytes nor the bits.
 void TestCrashSafe::permissions() {
-    QFETCH(bool, fileWritable);
+    QFETCH(int, fileMode);
     QFETCH(bool, folderWritable);
+    const bool fileWritable = (fileMode & 0200) != 0;
     const bool root = ::geteuid() == 0;
     uid_t uid = ::geteuid();
     gid_t gid = ::getegid();
@@ -247,7 +255,7 @@ void TestCrashSafe::permissions() {
     // The saving user owns the file; its folder is the user's only when it is
     // meant to be writable (a folder of root's, or mode 0555 otherwise).
     QCOMPARE(::chown(Name(path).constData(), uid, gid), 0);
-    QCOMPARE(::chmod(Name(path).constData(), fileWritable ? 0644 : 0444), 0);
+    QCOMPARE(::chmod(Name(path).constData(), static_cast<mode_t>(fileMode)), 0);
     if (folderWritable) QCOMPARE(::chown(Name(folder).constData(), uid, gid), 0);
     QCOMPARE(::chmod(Name(folder).constData(), folderWritable || root ? 0755 : 0555), 0);
 
@@ -264,6 +272,9 @@ void TestCrashSafe::permissions() {
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.error));
     QCOMPARE(FolderEntries(folder), QStringList{kFileName});
 
+    struct stat st {};
+    QCOMPARE(::stat(Name(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), fileMode);
     if (fileWritable && folderWritable) {
         QVERIFY2(run.code == 0, qPrintable(run.error));
         QCOMPARE(ReadAll(path), Formatted(RecordB()));
@@ -272,6 +283,9 @@ void TestCrashSafe::permissions() {
     QCOMPARE(run.code, 1);
     QCOMPARE(ReadAll(path), previous);
     QVERIFY2(run.error.startsWith("Cannot write " + path + ": "), qPrintable(run.error));
+    // A writable file in a folder that takes no new file: the folder is named.
+    if (fileWritable)
+        QCOMPARE(run.error, "Cannot write " + path + ": cannot create a file in " + folder + "/: Permission denied");
     qInfo("%s", qPrintable(run.error));
 }
 

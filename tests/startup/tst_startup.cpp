@@ -167,10 +167,18 @@ void TestStartup::fileThatDoesNotLoad_data() {
     QTest::addColumn<bool>("noArgument");     // start on the default file itself
     QTest::addColumn<QByteArray>("beside");   // the default file; null: none
     QTest::addColumn<bool>("defaultShown");   // false: the built-in defaults
-    QTest::newRow("the default file loads") << false << kStartText << true;
-    QTest::newRow("no default file") << false << QByteArray() << false;
-    QTest::newRow("the default file does not load either") << false << kGarbage << false;
-    QTest::newRow("the default file itself does not load") << true << kGarbage << false;
+    QTest::addColumn<QByteArray>("bad");      // the file named as argument 1
+    QTest::addColumn<QString>("reason");      // what the message says after the file name
+    const QString line3 = QStringLiteral(", line 3: ");
+    QTest::newRow("the default file loads") << false << kStartText << true << kGarbage << line3;
+    QTest::newRow("no default file") << false << QByteArray() << false << kGarbage << line3;
+    QTest::newRow("the default file does not load either") << false << kGarbage << false << kGarbage << line3;
+    QTest::newRow("the default file itself does not load") << true << kGarbage << false << kGarbage << line3;
+    // An empty file is no settings file, not a file of built-in values.
+    const QString empty = QStringLiteral(": holds no settings");
+    QTest::newRow("an empty file") << false << kStartText << true << QByteArray("") << empty;
+    QTest::newRow("comments only") << false << kStartText << true << QByteArray("; Orvane settings\n\n") << empty;
+    QTest::newRow("the default file itself is empty") << true << QByteArray("") << false << kGarbage << empty;
 }
 
 // The warning names the file and the reason, and says which settings the
@@ -179,10 +187,12 @@ void TestStartup::fileThatDoesNotLoad() {
     QFETCH(bool, noArgument);
     QFETCH(QByteArray, beside);
     QFETCH(bool, defaultShown);
+    QFETCH(QByteArray, bad);
+    QFETCH(QString, reason);
     if (!beside.isNull()) QVERIFY(WriteFile(Bin("QIVGenerator.qiv"), beside));
     QStringList arguments;
     if (!noArgument) {
-        QVERIFY(WriteFile(Cwd("bad.qiv"), kGarbage));
+        QVERIFY(WriteFile(Cwd("bad.qiv"), bad));
         arguments << "bad.qiv";
     }
     const Outcome outcome = Start(arguments);
@@ -190,14 +200,14 @@ void TestStartup::fileThatDoesNotLoad() {
     QCOMPARE(outcome.messages.size(), 1);
     const QString message = outcome.messages.constFirst();
     const QString file = noArgument ? DefaultPath() : QStringLiteral("bad.qiv");
-    QVERIFY2(message.startsWith(Escaped("The settings file could not be loaded:\n" + file + ", line 3: ")),
+    QVERIFY2(message.startsWith(Escaped("The settings file could not be loaded:\n" + file + reason)),
              qPrintable(message));
     const QString shows = defaultShown ? "The dialog shows the default settings file (" + DefaultPath() + ")."
                                        : QStringLiteral("The dialog shows the built-in defaults.");
     QVERIFY2(message.contains(shows), qPrintable(message));
     QCOMPARE(outcome.results, QStringList{"2"});
     QCOMPARE(outcome.status, 255);
-    if (!noArgument) QCOMPARE(ReadAll(Cwd("bad.qiv")), kGarbage);
+    if (!noArgument) QCOMPARE(ReadAll(Cwd("bad.qiv")), bad);
     if (!beside.isNull()) QCOMPARE(ReadAll(Bin("QIVGenerator.qiv")), beside);
 }
 

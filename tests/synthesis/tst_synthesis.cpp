@@ -169,6 +169,9 @@ void TestSynthesis::refuses() {
 
     const TimingSynthesisResult r = SynthesizeTiming(width, height, fps, vblank, separate, format);
     QVERIFY(!r.bSuccess);
+    // The reason names the frame rate as the cause, one way or the other.
+    const std::string reason = SynthesisRefusalReason(width, height, fps, vblank, separate, format);
+    QVERIFY2(reason.rfind("The frame rate ", 0) == 0, reason.c_str());
     // No partial result: a refusal carries no values at all.
     const TimingSynthesisResult empty;
     QCOMPARE(r.nVSSP, empty.nVSSP);
@@ -263,6 +266,8 @@ void TestSynthesis::extremeInputs() {
 
     const TimingSynthesisResult r = SynthesizeTiming(width, height, fps, vblank, separate, format);
     QCOMPARE(r.bSuccess, success);
+    // A reason exactly for a refusal, worked out as safely as the refusal.
+    QCOMPARE(SynthesisRefusalReason(width, height, fps, vblank, separate, format).empty(), success);
     if (!r.bSuccess) return;
 
     QCOMPARE(r.nVSSP, vblank);

@@ -4,6 +4,7 @@
 #include "LinkCheck.h"
 #include "TimingSynthesis.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -52,6 +53,19 @@ qiv::LinkInputs Exact(int depp, int line) {
     return in;
 }
 
+// The example as a file holds it, every field consistent.
+sQIVSettingInfo2 ExampleRecord() {
+    sQIVSettingInfo2 r{};
+    const qiv::LinkInputs in = Example();
+    qiv::TakeTiming(r, {in.timing, 148.5, 0});
+    r.nLaneIndex = 3;
+    r.dDataRateMbps = 800;
+    r.bContinuousClock = 1;
+    return r;
+}
+
+const qiv::DeviceClocks kClocks{kPclkList, kRateList};
+
 QStringList Codes(const qiv::LinkReport& report) {
     QStringList codes;
     for (const qiv::Finding& f : report.findings) codes << QString::fromStdString(f.code);
@@ -75,6 +89,9 @@ private slots:
     void trainEnds_data();
     void trainEnds();
     void messagesNameTheValues();
+    void recordFindings_data();
+    void recordFindings();
+    void notesFollowWhatTheFormWouldStore();
     void extremeInputs_data();
     void extremeInputs();
     void verdictText_data();
@@ -305,6 +322,128 @@ void TestLinkCheck::messagesNameTheValues() {
     QCOMPARE(report.findings[2].severity, qiv::Severity::Warning);
     QVERIFY(report.HasError());
     QCOMPARE(report.FirstProblem(), &report.findings[0]);
+}
+
+void TestLinkCheck::recordFindings_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("code");     // the one record finding, or empty
+    QTest::addColumn<QString>("message");
+    const QString sums = "; the dialog shows and the next Apply writes the sums";
+    QTest::newRow("the example changes nothing") << "" << 0.0 << "" << "";
+    QTest::newRow("FrameHeight 1000") << "FrameHeight" << 1000.0 << "frame-stale"
+                                      << "FrameHeight 1000 differs from VSSP + VSPP = 4949999" + sums;
+    QTest::newRow("FrameWidth and FrameHeight")
+        << "FrameWidth+FrameHeight" << 0.0 << "frame-stale"
+        << "FrameWidth 0 differs from HSIP + HSPP = 4564, FrameHeight 0 differs from VSSP + VSPP = 4949999" + sums;
+    // VSSP + VSPP wraps in 32 bits, as the page stores it.
+    QTest::newRow("a wrapped frame sum is not stale") << "VSPP wrapped" << 0.0 << "" << "";
+    QTest::newRow("data rate 750") << "DataRateMbps" << 750.0 << "form-normalises"
+                                   << "Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps";
+    QTest::newRow("data rate 0") << "DataRateMbps" << 0.0 << "form-normalises"
+                                 << "Data rate 0 Mbps is not a device rate; Apply writes 800 Mbps";
+    QTest::newRow("data rate 800.0004 shows rounded") << "DataRateMbps" << 800.0004 << "form-normalises"
+                                                      << "Data rate 800.0004 Mbps shows as 800.000; Apply writes 800 Mbps";
+    QTest::newRow("PCLK 148.5000004 shows rounded") << "PclkMHz" << 148.5000004 << "form-normalises"
+                                                    << "PCLK 148.5000004 MHz shows as 148.500000; Apply writes 148.5 MHz";
+    QTest::newRow("an unlisted PCLK is kept") << "PclkMHz" << 150.0 << "" << "";
+    QTest::newRow("lane index 7") << "LaneIndex" << 7.0 << "form-normalises"
+                                  << "Lane index 7 names no lane count; Apply writes -1 (no lanes)";
+    QTest::newRow("lane index -1 is what Apply writes") << "LaneIndex" << -1.0 << "" << "";
+    QTest::newRow("byte swap -1") << "ByteSwap" << -1.0 << "form-normalises"
+                                  << "Byte swap -1 is not a byte order; Apply writes 0 (D3,D2,D1,D0)";
+    QTest::newRow("pixel format code 5") << "PixelFormat" << 5.0 << "form-normalises"
+                                         << "Pixel format code 5 has no entry; Apply writes 0 (YUV4:2:2 8bit)";
+    QTest::newRow("pixel format code 7 has an entry") << "PixelFormat" << 7.0 << "" << "";
+    QTest::newRow("bus bits of another format") << "BusBits" << 24.0 << "form-normalises"
+                                                << "BusBits 24 and WordBits 32 do not match YUV4:2:2 8bit; Apply "
+                                                   "writes 16 and 32";
+    QTest::newRow("ExtSyncMode 0x7FF") << "ExtSyncMode" << 2047.0 << "form-normalises"
+                                       << "ExtSyncMode 2047 has bits outside mode, polarity and stretch; Apply "
+                                          "writes 819";
+    QTest::newRow("ExtSyncMode 0x213 fits its fields") << "ExtSyncMode" << 531.0 << "" << "";
+    QTest::newRow("ContinuousClock 5") << "ContinuousClock" << 5.0 << "form-normalises"
+                                       << "ContinuousClock 5 is neither 0 nor 1; Apply writes 1";
+    QTest::newRow("ContinuousClock 0") << "ContinuousClock" << 0.0 << "" << "";
+    QTest::newRow("two values: one finding") << "LaneIndex+ByteSwap" << 4.0 << "form-normalises"
+                                             << "Lane index 4 names no lane count; Apply writes -1 (no lanes). Byte "
+                                                "swap 4 is not a byte order; Apply writes 0 (D3,D2,D1,D0)";
+}
+
+// What opening the record in the dialog and pressing Apply would change,
+// besides Width and Height ("size-mismatch" of the link check).
+void TestLinkCheck::recordFindings() {
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    sQIVSettingInfo2 r = ExampleRecord();
+    const auto i = static_cast<std::int32_t>(value);
+    if (field.contains("FrameWidth")) r.nFrameWidth = i;
+    if (field.contains("FrameHeight")) r.nFrameHeight = i;
+    if (field == "VSPP wrapped") {
+        r.nVSPP = INT32_MAX;
+        r.nFrameHeight = qiv::FrameHeight(r.nVSSP, r.nVSPP);
+        QVERIFY(r.nFrameHeight < 0);
+    }
+    if (field == "DataRateMbps") r.dDataRateMbps = value;
+    if (field == "PclkMHz") r.dPclkMHz = value;
+    if (field.contains("LaneIndex")) r.nLaneIndex = i;
+    if (field.contains("ByteSwap")) r.nByteSwap = i;
+    if (field == "PixelFormat") r.nPixelFormat = i;
+    if (field == "BusBits") r.nBusBits = i;
+    if (field == "ExtSyncMode") r.nExtSyncMode = i;
+    if (field == "ContinuousClock") r.bContinuousClock = i;
+
+    QStringList found;
+    for (const qiv::Finding& f : qiv::CheckRecord(r, kClocks).findings) {
+        if (f.code != "frame-stale" && f.code != "form-normalises") continue;
+        QCOMPARE(f.severity, qiv::Severity::Info);
+        QCOMPARE(QString::fromStdString(f.message), message);
+        found << QString::fromStdString(f.code);
+    }
+    QCOMPARE(found, code.isEmpty() ? QStringList{} : QStringList{code});
+    // The link check of the same values, as a form shows them, has neither.
+    QCOMPARE(Codes(qiv::CheckLink([&] {
+                 qiv::LinkInputs in = qiv::LinkInputsOf(r);
+                 in.pclkListMHz = kPclkList;
+                 in.dataRateListMbps = kRateList;
+                 return in;
+             }())).filter(QRegularExpression("frame-stale|form-normalises")),
+             QStringList{});
+}
+
+// A note stays while the form would store the file's value or what Apply
+// writes for it; once the operator picks another value it is theirs.
+void TestLinkCheck::notesFollowWhatTheFormWouldStore() {
+    sQIVSettingInfo2 loaded = ExampleRecord();
+    loaded.nLaneIndex = 7;
+    loaded.dDataRateMbps = 750;
+    loaded.nActiveWidth = 1920;  // DEPP is 960
+    loaded.nFrameHeight = 1000;
+    const auto notes = [&](const sQIVSettingInfo2& now) {
+        std::vector<std::string> all = qiv::FormNormalisations(loaded, now, kClocks);
+        for (std::string& size : qiv::SizeNormalisations(loaded, now)) all.push_back(size);
+        return QString::fromStdString(qiv::JoinSentences(all));
+    };
+    const QString all = "Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps. Lane index 7 names no lane "
+                        "count; Apply writes -1 (no lanes). Width 1920 differs from DEPP 960; Apply writes 960. "
+                        "FrameHeight 1000 differs from VSSP + VSPP = 4949999; Apply writes 4949999";
+    QCOMPARE(notes(loaded), all);
+
+    sQIVSettingInfo2 stored = loaded;  // what the page's store writes
+    stored.nLaneIndex = -1;
+    stored.dDataRateMbps = 800;
+    stored.nActiveWidth = 960;
+    stored.nFrameHeight = 4949999;
+    QCOMPARE(notes(stored), all);
+
+    sQIVSettingInfo2 picked = stored;  // the operator's own values
+    picked.nLaneIndex = 1;
+    picked.dDataRateMbps = 1200;
+    picked.nActiveWidth = 1000;
+    picked.nFrameHeight = 5000000;
+    QCOMPARE(notes(picked), QString());
 }
 
 void TestLinkCheck::extremeInputs_data() {

@@ -289,7 +289,10 @@ void TestLinkFit::property() {
         const bool rateListed = qiv::IsListedClock(r.dDataRateMbps, kRateList, qiv::kDataRateDecimals);
         QVERIFY2(Codes(check) == (rateListed ? QStringList{} : QStringList{"clock-unlisted"}),
                  qPrintable(Codes(check).join(' ') + ": " + where));
-        QVERIFY2(Codes(fit.check) == Codes(check), where);
+        // The fit checks the record it makes, which also notes that the page
+        // would store an unlisted data rate as 800 Mbps.
+        QVERIFY2(Codes(fit.check) == Codes(check) + (rateListed ? QStringList{} : QStringList{"form-normalises"}),
+                 qPrintable(Codes(fit.check).join(' ') + ": " + where));
         // At least H + 10 lines of at least W / p + 40 PCLK.
         const std::int64_t line = fit.nLinePclk;
         QVERIFY2(line >= t.nDEPP + qiv::kFitLineBlankingPclk, where);

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <climits>
@@ -86,6 +87,9 @@ private slots:
     void deAreaWhereTheModelPutsIt();
     void labelsNeverOverlap_data();
     void labelsNeverOverlap();
+    void smallestSizeHoldsEveryPart_data();
+    void smallestSizeHoldsEveryPart();
+    void noFindingIsNotCounted();
     void description_data();
     void description();
     void renderFormats();
@@ -263,6 +267,49 @@ void TestTimingPicture::labelsNeverOverlap() {
         for (const PlacedLabel& l : layout.labels) texts << l.text;
         for (const char* name : {"VS", "HS", "DE", "Link"}) QVERIFY2(texts.contains(QLatin1String(name)), name);
         QVERIFY(!layout.loadBar.isEmpty());
+    }
+}
+
+void TestTimingPicture::smallestSizeHoldsEveryPart_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("findings");  // the start of the findings' first line
+    QTest::newRow("no findings") << Edit(SetExample) << "No findings:";
+    QTest::newRow("a warning and more") << Edit([](sQIVSettingInfo2& r) {
+        SetExample(r);
+        r.nLaneIndex = 7;
+        r.dPclkMHz = 150;
+    }) << "Warning: No lane count";
+}
+
+// At the smallest size draw accepts, the title, the traces over the frame and
+// over the line, the link bar with its load, and the findings are all there.
+void TestTimingPicture::smallestSizeHoldsEveryPart() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, findings);
+    const QSize size = MinimumSize(DialogFont());
+    PictureLayout layout;
+    Draw(SceneWith(edit), size, layout);
+    QStringList texts;
+    for (const PlacedLabel& l : layout.labels) texts << l.text;
+    QVERIFY2(!texts.isEmpty() && texts.front().startsWith("Frame 4949999 PCLK"), qPrintable(texts.join('|')));
+    QVERIFY(!layout.frameTraces.isEmpty());
+    QVERIFY(!layout.lineTraces.isEmpty());
+    QVERIFY(!layout.loadBar.isEmpty());
+    QVERIFY2(texts.contains("Link"), qPrintable(texts.join('|')));
+    QVERIFY2(!texts.filter(QRegularExpression("^(\\d+\\.\\d %  (OK|Tight|Over)|no load)$")).isEmpty(),
+             qPrintable(texts.join('|')));
+    QVERIFY2(!texts.filter(QRegularExpression("^" + QRegularExpression::escape(findings))).isEmpty(),
+             qPrintable(texts.join('|')));
+}
+
+// A picture too short for "No findings" says nothing of findings rather than
+// counting one that is not there.
+void TestTimingPicture::noFindingIsNotCounted() {
+    for (const int height : {64, 72, 80}) {
+        PictureLayout layout;
+        Draw(SceneWith(SetExample), QSize(720, height), layout);
+        for (const PlacedLabel& l : layout.labels)
+            QVERIFY2(!l.text.contains("more finding"), qPrintable(QString::number(height) + ": " + l.text));
     }
 }
 
