@@ -16,8 +16,10 @@
 
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef ORVANE_VERSION
 #error "ORVANE_VERSION must be defined by the build"
@@ -192,7 +194,8 @@ constexpr std::string_view kHelpOptions =
     "  --strict       lint: a warning fails too (exit status 1)\n"
     "  --dt           export: print the device-tree endpoint fragment\n"
     "  --batch        read the cases from standard input\n"
-    "  -o OUT         draw: the picture to write, OUT.svg or OUT.png\n"
+    "  -o, --output OUT\n"
+    "                 draw: the picture to write, OUT.svg or OUT.png\n"
     "  --size WxH     draw: the picture's size in pixels, 64 to 4096 a side;\n"
     "                 default 720x840\n"
     "  -h, --help     print this help and exit\n"
@@ -239,6 +242,44 @@ void AppendUsage(std::string& text, std::string_view lines, bool& first) {
 
 constexpr std::string_view kRefusal = "Error: Input FPS too fast.\n";
 
+// While Describe() runs, ParseCommand records each parser it is handed here
+// and ends the command instead of parsing.
+struct Recording {
+    std::vector<OptionDescription> options;
+    bool takesFile = false;
+};
+thread_local Recording* tRecording = nullptr;
+
+// The options of a parser, read from its help text, where Qt lists each
+// option on a line of its own, two blanks in: the names separated by ", ",
+// then the value name in angle brackets ("  -o, --output <OUT>  The ...").
+// An option already recorded (a second form of the command) is not added
+// again.
+void RecordOptions(const QCommandLineParser& parser, std::vector<OptionDescription>& options) {
+    const QStringList lines = parser.helpText().split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("  -"))) continue;
+        OptionDescription option;
+        qsizetype at = 2;
+        while (at < line.size() && line.at(at) == QLatin1Char('-')) {
+            qsizetype end = at;
+            while (end < line.size() && line.at(end) != QLatin1Char(' ') && line.at(end) != QLatin1Char(','))
+                ++end;
+            option.names.push_back(line.mid(at, end - at).toStdString());
+            at = end;
+            if (line.mid(at, 3) != QLatin1String(", -")) break;
+            at += 2;
+        }
+        if (line.mid(at, 2) == QLatin1String(" <")) {
+            const qsizetype close = line.indexOf(QLatin1Char('>'), at);
+            if (close > at) option.valueName = line.mid(at + 2, close - at - 2).toStdString();
+        }
+        bool known = false;
+        for (const OptionDescription& each : options) known = known || each.names == option.names;
+        if (!known) options.push_back(std::move(option));
+    }
+}
+
 int Help(Streams& io) {
     Out(io, HelpText());
     return kExitOk;
@@ -250,6 +291,11 @@ bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& ar
                   std::string_view command, int& status) {
     const QCommandLineOption help({"h", "help"}, "Print the help and exit.");
     parser.addOption(help);
+    if (tRecording) {
+        RecordOptions(parser, tRecording->options);
+        status = kExitOk;
+        return false;
+    }
     if (!parser.parse(arguments)) {
         status = UsageError(io, parser.errorText().toStdString(), command);
         return false;
@@ -262,10 +308,15 @@ bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& ar
 }
 
 bool ParseFileCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
-                      std::string_view command, QString& file, int& status) {
+                      std::string_view command, QString& file, int& status, FileArgument need) {
+    if (tRecording) tRecording->takesFile = true;
     if (!ParseCommand(io, parser, arguments, command, status)) return false;
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
+        if (need == FileArgument::Optional) {
+            file.clear();
+            return true;
+        }
         status = UsageError(io, "missing FILE", command);
         return false;
     }
@@ -504,6 +555,8 @@ int RunCheck(const QStringList& arguments, Streams& io) {
 }
 
 int RunGenerate(const QStringList& arguments, Streams& io) {
+    // The fit form has a parser of its own: a description takes both.
+    if (tRecording) RunGenerateFit(arguments, io);
     if (RequestsFit(arguments)) return RunGenerateFit(arguments, io);
     QCommandLineParser parser;
     const SynthOptions synth;
@@ -593,6 +646,32 @@ std::string UsageText(std::string_view command) {
     for (const Command& each : kCommands) AppendUsage(text, each.usage, first);
     AppendUsage(text, kGeneralUsage, first);
     return text;
+}
+
+CliDescription Describe() {
+    // Each command is run without arguments; ParseCommand records its parser
+    // and ends it before anything is parsed, read or written.
+    struct Guard {
+        ~Guard() { tRecording = nullptr; }
+    } guard;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const QStringList program{QStringLiteral("orvane-cli")};
+    CliDescription description;
+    Recording top;
+    tRecording = &top;
+    Run(program, {in, out, err});
+    description.options = std::move(top.options);
+    Streams io{in, out, err};
+    for (const Command& command : kCommands) {
+        Recording recording;
+        tRecording = &recording;
+        command.run(program, io);
+        description.commands.push_back(
+            {std::string(command.name), std::move(recording.options), recording.takesFile});
+    }
+    return description;
 }
 
 std::string HelpText() {
