@@ -25,11 +25,14 @@ int UsageError(Streams& io, std::string_view reason, std::string_view command);
 // Parses a command's own arguments (the program name first), with -h/--help
 // added to the options already on `parser`. False when the command ends
 // here, with its exit status in `status`: a usage error, or the help printed.
-// ParseFileCommand also takes the command's one FILE argument.
+// ParseFileCommand also takes the command's one FILE argument; an optional
+// one left out leaves no positional argument on `parser`.
+enum class FileArgument { Required, Optional };
 bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
                   std::string_view command, int& status);
 bool ParseFileCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
-                      std::string_view command, QString& file, int& status);
+                      std::string_view command, QString& file, int& status,
+                      FileArgument need = FileArgument::Required);
 
 // Loads `file` into `setting` alone; on failure prints the library's message.
 bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting);

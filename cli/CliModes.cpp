@@ -178,9 +178,8 @@ int RunModes(const QStringList& arguments, Streams& io) {
     const QCommandLineOption json("json", "Print a JSON array.");
     parser.addOptions({edid, format, lanes, rate, noncontinuous, all, json});
     int status = kExitOk;
-    if (!ParseCommand(io, parser, arguments, "modes", status)) return status;
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1) return usage("unexpected argument " + Quoted(positional.at(1).toStdString()));
+    QString file;
+    if (!ParseFileCommand(io, parser, arguments, "modes", file, status, FileArgument::Optional)) return status;
 
     std::string reason, edidPath, formatText, lanesText, rateText;
     if (!OneValue(parser, edid, edidPath, reason) || !OneValue(parser, format, formatText, reason) ||
@@ -204,8 +203,8 @@ int RunModes(const QStringList& arguments, Streams& io) {
     // The link: from FILE, else the built-in defaults; an option overrides.
     CQIVSettingHelper loaded;
     sQIVSettingInfo2 base = qiv::InitialSettings();
-    if (!positional.isEmpty()) {
-        if (!Load(io, positional.front(), loaded)) return kExitLoadFailed;
+    if (!parser.positionalArguments().isEmpty()) {  // FILE given, even as ""
+        if (!Load(io, file, loaded)) return kExitLoadFailed;
         base = loaded;
     } else {
         base.nPixelFormat = qiv::PixelFormatCodeFromIndex(0);

@@ -17,8 +17,10 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef ORVANE_VERSION
 #error "ORVANE_VERSION must be defined by the build"
@@ -201,7 +203,8 @@ constexpr std::string_view kHelpOptions =
     "  --strict       lint: a warning fails too (exit status 1)\n"
     "  --dt           export: print the device-tree endpoint fragment\n"
     "  --batch        read the cases from standard input\n"
-    "  -o OUT         draw: the picture to write, OUT.svg or OUT.png\n"
+    "  -o, --output OUT\n"
+    "                 draw: the picture to write, OUT.svg or OUT.png\n"
     "  --size WxH     draw: the picture's size in pixels, up to 4096 a side and at\n"
     "                 least what the picture's text needs (a smaller size is a\n"
     "                 usage error that names it); default 720x840\n"
@@ -289,6 +292,44 @@ std::optional<std::string> MovedOptions(const QStringList& arguments, std::strin
     return line;
 }
 
+// While Describe() runs, ParseCommand records each parser it is handed here
+// and ends the command instead of parsing.
+struct Recording {
+    std::vector<OptionDescription> options;
+    bool takesFile = false;
+};
+thread_local Recording* tRecording = nullptr;
+
+// The options of a parser, read from its help text, where Qt lists each
+// option on a line of its own, two blanks in: the names separated by ", ",
+// then the value name in angle brackets ("  -o, --output <OUT>  The ...").
+// An option already recorded (a second form of the command) is not added
+// again.
+void RecordOptions(const QCommandLineParser& parser, std::vector<OptionDescription>& options) {
+    const QStringList lines = parser.helpText().split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("  -"))) continue;
+        OptionDescription option;
+        qsizetype at = 2;
+        while (at < line.size() && line.at(at) == QLatin1Char('-')) {
+            qsizetype end = at;
+            while (end < line.size() && line.at(end) != QLatin1Char(' ') && line.at(end) != QLatin1Char(','))
+                ++end;
+            option.names.push_back(line.mid(at, end - at).toStdString());
+            at = end;
+            if (line.mid(at, 3) != QLatin1String(", -")) break;
+            at += 2;
+        }
+        if (line.mid(at, 2) == QLatin1String(" <")) {
+            const qsizetype close = line.indexOf(QLatin1Char('>'), at);
+            if (close > at) option.valueName = line.mid(at + 2, close - at - 2).toStdString();
+        }
+        bool known = false;
+        for (const OptionDescription& each : options) known = known || each.names == option.names;
+        if (!known) options.push_back(std::move(option));
+    }
+}
+
 int Help(Streams& io) {
     Out(io, HelpText());
     return kExitOk;
@@ -300,6 +341,11 @@ bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& ar
                   std::string_view command, int& status) {
     const QCommandLineOption help({"h", "help"}, "Print the help and exit.");
     parser.addOption(help);
+    if (tRecording) {
+        RecordOptions(parser, tRecording->options);
+        status = kExitOk;
+        return false;
+    }
     if (!parser.parse(arguments)) {
         status = UsageError(io, parser.errorText().toStdString(), command);
         return false;
@@ -312,10 +358,15 @@ bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& ar
 }
 
 bool ParseFileCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
-                      std::string_view command, QString& file, int& status) {
+                      std::string_view command, QString& file, int& status, FileArgument need) {
+    if (tRecording) tRecording->takesFile = true;
     if (!ParseCommand(io, parser, arguments, command, status)) return false;
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
+        if (need == FileArgument::Optional) {
+            file.clear();
+            return true;
+        }
         status = UsageError(io, "missing FILE", command);
         return false;
     }
@@ -561,6 +612,8 @@ int RunCheck(const QStringList& arguments, Streams& io) {
 }
 
 int RunGenerate(const QStringList& arguments, Streams& io) {
+    // The fit form has a parser of its own: a description takes both.
+    if (tRecording) RunGenerateFit(arguments, io);
     if (RequestsFit(arguments)) return RunGenerateFit(arguments, io);
     QCommandLineParser parser;
     const SynthOptions synth;
@@ -650,6 +703,32 @@ std::string UsageText(std::string_view command) {
     for (const Command& each : kCommands) AppendUsage(text, each.usage, first);
     AppendUsage(text, kGeneralUsage, first);
     return text;
+}
+
+CliDescription Describe() {
+    // Each command is run without arguments; ParseCommand records its parser
+    // and ends it before anything is parsed, read or written.
+    struct Guard {
+        ~Guard() { tRecording = nullptr; }
+    } guard;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const QStringList program{QStringLiteral("orvane-cli")};
+    CliDescription description;
+    Recording top;
+    tRecording = &top;
+    Run(program, {in, out, err});
+    description.options = std::move(top.options);
+    Streams io{in, out, err};
+    for (const Command& command : kCommands) {
+        Recording recording;
+        tRecording = &recording;
+        command.run(program, io);
+        description.commands.push_back(
+            {std::string(command.name), std::move(recording.options), recording.takesFile});
+    }
+    return description;
 }
 
 std::string HelpText() {

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanecli {
 
@@ -44,6 +45,26 @@ int Run(const QStringList& arguments, Streams io);
 // or of all commands when `command` is empty or names none.
 std::string HelpText();
 std::string UsageText(std::string_view command);
+
+// What the parsers of the tool accept, read from the parsers themselves (the
+// manual page and the shell completion are made from it at build time).
+struct OptionDescription {
+    std::vector<std::string> names;  // with their dashes: {"-o", "--output"}
+    std::string valueName;           // "OUT"; empty for an option without a value
+};
+struct CommandDescription {
+    std::string name;
+    std::vector<OptionDescription> options;  // of every form of the command, each once
+    bool takesFile = false;                  // a FILE argument (required or not)
+};
+struct CliDescription {
+    std::vector<OptionDescription> options;  // those before any command: --help, --version
+    std::vector<CommandDescription> commands;  // in the order of the help
+};
+
+// Runs every command up to its option parsing, which records instead of
+// parsing. Needs a QCoreApplication (the parsers' help text names the program).
+CliDescription Describe();
 
 // Whether a command line runs `draw`, which needs a GUI application object
 // (for fonts) where every other command makes do with a console one.

@@ -14,6 +14,9 @@ packages=(
   fonts-dejavu-core fonts-ipafont-gothic
   locales
   desktop-file-utils appstream dpkg-dev file
+  # The install test renders the manual pages with `man -l FILE`, which reads
+  # the file it is given, also where dpkg leaves /usr/share/man out.
+  man-db
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # check_install.sh <build folder>
-# Installs the build into a scratch prefix, checks every installed file and
-# the desktop files, then builds the .deb and checks its contents and its
-# library dependencies. Last, installs under a prefix of its own and starts
+# Installs the build into a scratch prefix, checks every installed file, the
+# desktop files, the manual pages (rendered by man) and the bash completion
+# (run through bash's complete machinery), then builds the .deb and checks its
+# contents and its library dependencies. Last, installs under a prefix of its own and starts
 # the menu entry's launcher as a user who owns nothing of the installation,
 # on a private X server, driving the dialog with xdotool.
 set -uo pipefail
@@ -43,6 +44,9 @@ expected=(
   share/mime/packages/org.orvane.Orvane.xml
   share/orvane/examples/QIVGenerator.qiv
   share/icons/hicolor/scalable/apps/org.orvane.Orvane.svg
+  share/man/man1/orvane.1.gz
+  share/man/man1/orvane-cli.1.gz
+  share/bash-completion/completions/orvane-cli
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/org.orvane.Orvane.png")
@@ -59,6 +63,56 @@ check "metainfo validates" appstreamcli validate --no-net "$root/share/metainfo/
 check "installed orvane-cli runs" "$root/bin/orvane-cli" check "$root/share/orvane/examples/QIVGenerator.qiv"
 check "installed orvane-cli draws without a display" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   "$root/bin/orvane-cli" draw "$root/share/orvane/examples/QIVGenerator.qiv" -o "$scratch/timing.svg"
+
+# The manual pages: man renders each without a warning.
+render() {  # render <page> <text file>
+  MANWIDTH=80 man --warnings -l "$1" >"$2" 2>"$2.warnings" || return 1
+  if [ -s "$2.warnings" ]; then cat "$2.warnings"; return 1; fi
+  [ -s "$2" ]
+}
+check "man -l renders orvane(1) without a warning" render "$root/share/man/man1/orvane.1.gz" "$scratch/orvane.txt"
+check "man -l renders orvane-cli(1) without a warning" \
+  render "$root/share/man/man1/orvane-cli.1.gz" "$scratch/orvane-cli.txt"
+# section <heading> <text file>: the lines of a rendered page's section.
+section() { awk -v heading="$1" '/^[A-Z]/ { within = ($0 == heading) } within' "$2"; }
+check "orvane(1) has the synopsis" grep -qE '^ +orvane \[SETTINGS_FILE\]$' "$scratch/orvane.txt"
+check "orvane(1) lists the exit statuses 0 and 255" \
+  bash -c '[ "$(grep -cE "^ +(0|255) " <<<"$1")" = 2 ]' _ "$(section 'EXIT STATUS' "$scratch/orvane.txt")"
+
+# completion <word...>: the installed completion's replies, one per line, for
+# the cursor at the end of the last word (an empty last word: after a blank),
+# as bash gives them: the script sourced, the function that `complete`
+# registered for orvane-cli called with COMP_WORDS and COMP_CWORD set.
+completion() {
+  # shellcheck disable=SC2016 # expanded by the inner shell
+  bash --norc --noprofile -c '
+    source "$1" || exit 1
+    function=$(complete -p orvane-cli | sed -n "s/.*-F \([^ ]*\) .*/\1/p")
+    [ -n "$function" ] || { echo "no completion function for orvane-cli" >&2; exit 1; }
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    "$function" orvane-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$root/share/bash-completion/completions/orvane-cli" "$@"
+}
+holds() { grep -qxF -- "$1" <<<"$2"; }  # holds <line> <lines>
+check "the completion offers lint for 'orvane-cli li'" holds lint "$(completion orvane-cli li)"
+check "the completion offers --json among lint's options" holds --json "$(completion orvane-cli lint settings.qiv --)"
+
+# orvane-cli(1) shows every command the completion offers, each in a usage
+# line of the synopsis, and every option the completion offers for it.
+mapfile -t commands < <(completion orvane-cli '')
+check "the completion offers the commands" test "${#commands[@]}" -ge 2
+for command in "${commands[@]}"; do
+  check "orvane-cli(1) has a usage line for $command" grep -qE "^ +orvane-cli $command( |\$)" "$scratch/orvane-cli.txt"
+  for option in $(completion orvane-cli "$command" -); do
+    check "orvane-cli(1) names $command's option $option" \
+      grep -qE -- "(^|[^[:alnum:]-])$option([^[:alnum:]-]|\$)" "$scratch/orvane-cli.txt"
+  done
+done
 
 # 2. the Debian package
 (cd "$scratch" && cpack -G DEB -B "$scratch/pkg" --config "$build/CPackConfig.cmake") >"$scratch/cpack.log" 2>&1 \

@@ -1,0 +1,41 @@
+// What the build makes from orvane-cli itself: the manual page, from the
+// --help text, and the bash completion, from the parsers' description.
+#pragma once
+
+#include "OrvaneCli.h"
+
+#include <string>
+#include <string_view>
+
+namespace orvanecli {
+
+// The manual page in man(7) markup, made from a help text laid out as
+// --help lays it out, by its shape alone (the words may change):
+//   - the usage lines up to the first blank line ("Usage: PROGRAM ..." and
+//     "       PROGRAM ..."), each a line of the synopsis;
+//   - a line at the left margin ending in ':' after a blank line, of at most
+//     four words, starts a section ("Exit status:" gives EXIT STATUS); other
+//     text at the margin is paragraphs, the first under DESCRIPTION;
+//   - an indented line starts an entry: its term runs to the first two
+//     blanks, the description follows on the same line or, for a long term,
+//     on the next lines, which keep the description's column; lines indented
+//     deeper than the description are kept as they are (examples).
+// `name` is the NAME line's text after the program's name.
+std::string ManPage(std::string_view help, std::string_view name, std::string_view version,
+                    std::string_view seeAlso);
+
+// The bash completion script: `script` with its line "@TABLES@" replaced by
+// the shell functions that hold the commands and options of `cli`:
+//   _orvane_cli_command_names   sets `names` to the commands;
+//   _orvane_cli_command_spec C  sets `opts` to the options of command C (the
+//                               options before any command for C = ""),
+//                               each as NAME=KIND, KIND one of switch, file,
+//                               format and value, and `takes_file` to yes or
+//                               no; returns 1 for no such command;
+//   _orvane_cli_format_names    sets `names` to the pixel-format names.
+// An option's value is a file for --edid and -o/--output, a pixel format for
+// --format. Empty, with `error` set, when the script holds no "@TABLES@"
+// line or one of those options is missing from every parser.
+std::string BashCompletion(std::string_view script, const CliDescription& cli, std::string& error);
+
+}  // namespace orvanecli
