@@ -153,6 +153,20 @@ std::string FormatInt64(std::int64_t value) {
     return std::string(buf.data(), ptr);
 }
 
+void AppendInt(std::string& out, std::int32_t value) {
+    std::array<char, 16> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    (void)ec;
+    out.append(buf.data(), ptr);
+}
+
+void AppendShortest(std::string& out, double value) {
+    std::array<char, 32> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    if (ec != std::errc{}) return;
+    out.append(buf.data(), ptr);
+}
+
 std::string FormatFixed(double value, int decimals) {
     // Room for the largest double in fixed notation (309 digits) plus decimals.
     std::array<char, 400> buf{};

@@ -133,15 +133,17 @@ std::string FormatTimingJson(const TimingSynthesisResult& timing) {
     return ToJson(object);
 }
 
-std::string FormatBatchResult(const TimingSynthesisResult& timing) {
-    if (!timing.bSuccess) return "refused";
-    std::string line = "ok";
+void AppendBatchResult(std::string& out, const TimingSynthesisResult& timing) {
+    if (!timing.bSuccess) {
+        out += "refused";
+        return;
+    }
+    out += "ok";
     for (std::int32_t value : {timing.nVSSP, timing.nVSPP, timing.nHSSP, timing.nHSIP, timing.nHSPP,
                                timing.nHSPR, timing.nDESP, timing.nDEPP, timing.nDEPR, timing.nDEIP}) {
-        line += ',';
-        line += numtext::FormatInt(value);
+        out += ',';
+        numtext::AppendInt(out, value);
     }
-    return line;
 }
 
 std::string FormatRecordText(const sQIVSettingInfo2& record) {
