@@ -11,6 +11,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -138,12 +140,16 @@ void AppendBatchResult(std::string& out, const TimingSynthesisResult& timing) {
         out += "refused";
         return;
     }
-    out += "ok";
+    // Written into one array and appended at once: a batch writes a line per
+    // case, and eleven appends a line cost more than the synthesis.
+    std::array<char, 2 + 10 * 12> line{'o', 'k'};
+    char* end = line.data() + 2;
     for (std::int32_t value : {timing.nVSSP, timing.nVSPP, timing.nHSSP, timing.nHSIP, timing.nHSPP,
                                timing.nHSPR, timing.nDESP, timing.nDEPP, timing.nDEPR, timing.nDEIP}) {
-        out += ',';
-        numtext::AppendInt(out, value);
+        *end++ = ',';
+        end = std::to_chars(end, line.data() + line.size(), value).ptr;
     }
+    out.append(line.data(), end);
 }
 
 std::string FormatRecordText(const sQIVSettingInfo2& record) {
