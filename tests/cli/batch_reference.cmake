@@ -4,6 +4,11 @@
 #
 #   cmake -DCASES=<orvane-batch-cases> -DCLI=<orvane-cli> -DKIND=synth|fit
 #         -DCOUNT=N -DSEED=S -DREFERENCE=<folder> -DWORK=<folder> -P batch_reference.cmake
+#
+# When a message is meant to change, write the reference again from a build
+# that has the change, and read the difference before committing it:
+#   build/cli/orvane-batch-cases fit 20000 26 --mixed | build/cli/orvane-cli fit --batch \
+#     > tests/cli/batch/fit.out; echo $? > tests/cli/batch/fit.status
 foreach(var CASES CLI KIND COUNT SEED REFERENCE WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "batch_reference: ${var} is not set")
