@@ -121,6 +121,19 @@ double ToDouble(std::string_view text) {
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    // Most texts are a few digits with at most a sign: up to 9 digits always
+    // fit, so they are read here at once; everything else goes the long way.
+    {
+        std::size_t i = 0;
+        const bool negative = !text.empty() && text[0] == '-';
+        if (!text.empty() && (text[0] == '+' || text[0] == '-')) i = 1;
+        const std::size_t digits = text.size() - i;
+        if (digits >= 1 && digits <= 9) {
+            std::int32_t value = 0;
+            for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+            if (i == text.size()) return negative ? -value : value;
+        }
+    }
     std::string_view body = text;
     // from_chars takes a '-' but no '+'; after a '+' only digits may follow.
     const bool plus = !body.empty() && body[0] == '+';
@@ -133,6 +146,29 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 }
 
 std::optional<double> ParseFiniteDouble(std::string_view text) {
+    // Digits with at most one point between digits and at most 15 digits in
+    // all ("29.97", "60"): the digits as an integer below 2^53 and the power
+    // of ten up to 10^15 are both exact doubles, so their quotient is the
+    // correctly rounded value, the same that from_chars gives.
+    if (!text.empty() && text.size() <= 16 && IsDigit(text.front()) && IsDigit(text.back())) {
+        std::int64_t digits = 0;
+        std::int64_t scale = 1;
+        bool point = false;
+        bool plain = true;
+        for (char c : text) {
+            if (IsDigit(c)) {
+                digits = digits * 10 + (c - '0');
+                if (point) scale *= 10;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && text.size() - (point ? 1 : 0) <= 15)
+            return static_cast<double>(digits) / static_cast<double>(scale);
+    }
     if (text.empty() || RealPrefixLength(text) != text.size()) return std::nullopt;
     double value = ConvertReal(text);
     if (!std::isfinite(value)) return std::nullopt;
@@ -151,6 +187,20 @@ std::string FormatInt64(std::int64_t value) {
     auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
     (void)ec;
     return std::string(buf.data(), ptr);
+}
+
+void AppendInt(std::string& out, std::int32_t value) {
+    std::array<char, 16> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    (void)ec;
+    out.append(buf.data(), ptr);
+}
+
+void AppendShortest(std::string& out, double value) {
+    std::array<char, 32> buf{};
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    if (ec != std::errc{}) return;
+    out.append(buf.data(), ptr);
 }
 
 std::string FormatFixed(double value, int decimals) {

@@ -49,6 +49,11 @@ std::string FormatFixed(double value, int decimals);
 // 29.97 -> "29.97", 148.5 -> "148.5".
 std::string FormatShortest(double value);
 
+// The texts of FormatInt and FormatShortest appended to `out`, for writers
+// that build one long text (the batch output) without a string per number.
+void AppendInt(std::string& out, std::int32_t value);
+void AppendShortest(std::string& out, double value);
+
 // Text helpers shared by the settings file and the command line. Names there
 // are ASCII, so case is folded on ASCII only.
 

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Turns the JSON output of the benchmark programs into bench/results.md.
 
-    python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--note TEXT]...
+    python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--only NAME,...] [--note TEXT]...
 
 RESULTS_FOLDER holds synthesis.json, fit.json, file.json, page.json, view.json,
-templates.json and startup.json, each written by a benchmark program with
+templates.json, startup.json and batch.json, each written by a benchmark program with
 --benchmark_format=json and --benchmark_repetitions. Every repetition is one
 sample; the table gives the median, minimum and maximum of the samples' wall
 (real) time, the median of their processor time, the target where there is
 one, and for the start-up rows the ratios to the two baselines (the empty
 dialog, and the dialog with the same controls). Whether a target is met is
-decided here from the measured numbers.
+decided here from the measured numbers. The batch rows give each batch job's
+ratio to the mawk job over the same input, measured in the same run.
+
+With --only, only the named programs' JSON files are read, and OUTPUT.md, as
+an earlier run wrote it, keeps every other row: the rows of the named programs
+are replaced, and a note says when they were measured.
 """
 
 import json
@@ -77,6 +82,122 @@ STARTUP_ROWS = [
 ]
 
 
+# Batch jobs: (benchmark, yardstick benchmark, label, target ratio to the yardstick).
+BATCH_ROWS = [
+    ("BM_Batch/synth_orvane", "BM_Batch/synth_mawk",
+     "`orvane-cli synth --batch`, 1,000,000 generated cases (sizes, frame rates, blanking, both HS/DE modes, "
+     "7 formats)", 0.5),
+    ("BM_Batch/fit_orvane", "BM_Batch/fit_mawk",
+     "`orvane-cli fit --batch`, 100,000 generated cases (sizes, frame rates, formats, 1 to 4 lanes, data rates, "
+     "both clock modes)", 0.5),
+]
+MAWK_JOB = "mawk -F, '{s=$1*$2+$3; print s\",\"$4\",\"$5}'"
+BATCH_BEGIN = "<!-- batch rows -->"
+BATCH_END = "<!-- end of batch rows -->"
+ALL_KINDS = ("synthesis", "fit", "file", "page", "view", "templates", "startup", "batch")
+
+
+def batch_block(samples, problems):
+    """The lines of the batch table and how it is measured, between markers."""
+    batch = samples.get("batch", {})
+    lines = [BATCH_BEGIN, "",
+             "Batch sweeps: each `orvane-cli` job beside the mawk job `" + MAWK_JOB + "` over the same "
+             "input, interleaved in one run.", "",
+             "| Batch job | Median | Min | Max | Processor time (median) | Ratio to the mawk job | Target | Result |",
+             "|---|---:|---:|---:|---:|---:|---|---|"]
+
+    def stats(name):
+        entries = batch.get(name)
+        if not entries or failed(entries):
+            message = failed(entries)[0].get("error_message", "error") if entries else "no result"
+            problems.append(f"{name}: {message}")
+            return None, message
+        real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
+        cpu = [e["child_cpu_ms"] * 1e6 for e in entries]
+        return (statistics.median(real), min(real), max(real), statistics.median(cpu)), None
+
+    for name, yardstick, label, target in BATCH_ROWS:
+        own, own_error = stats(name)
+        base, base_error = stats(yardstick)
+        target_text = f"≤ {target}x the mawk job"
+        if own is None:
+            lines.append(f"| {label} | — | — | — | — | — | {target_text} | {own_error} |")
+        elif base is None:
+            lines.append(f"| {label} | {fmt_time(own[0])} | {fmt_time(own[1])} | {fmt_time(own[2])} | "
+                         f"{fmt_time(own[3])} | — | {target_text} | mawk job: {base_error} |")
+        else:
+            ratio, cpu_ratio = own[0] / base[0], own[3] / base[3]
+            lines.append(f"| {label} | {fmt_time(own[0])} | {fmt_time(own[1])} | {fmt_time(own[2])} | "
+                         f"{fmt_time(own[3])} | {ratio:.2f}x (processor time {cpu_ratio:.2f}x) | {target_text} | "
+                         f"{verdict(ratio, target, cpu_ratio)} |")
+        if base is None:
+            lines.append(f"| the mawk job over the same input | — | — | — | — | — | — | {base_error} |")
+        else:
+            lines.append(f"| the mawk job over the same input | {fmt_time(base[0])} | {fmt_time(base[1])} | "
+                         f"{fmt_time(base[2])} | {fmt_time(base[3])} | 1 (yardstick) | — | — |")
+    runs = len(next(iter(batch.values()), []))
+    lines += ["",
+              f"- Batch jobs: {runs or '?'} processes per job, interleaved at random. Every sample is a whole "
+              "process (fork and exec) with standard input from the generated file and standard output into a "
+              "file in the temporary folder (`ORVANE_BENCH_TMPDIR` or the system's); time runs from just before "
+              "fork to the end of `wait4`, processor time is the child's user + system time. The inputs come "
+              "from `orvane-batch-cases` (seeded, well-formed cases); before timing, one run of each job checks "
+              "that it ends with status 0 and writes a line for every case.",
+              "", BATCH_END]
+    return lines
+
+
+def row_label(line):
+    """The first cell of a table row, or None for a line that is not a row."""
+    if not line.startswith("| "):
+        return None
+    return line[2:].split(" | ", 1)[0]
+
+
+def patch(old_text, measured_rows, block, note):
+    """OUTPUT.md of an earlier run with the measured rows (and the batch block)
+    put in place of theirs, and `note` at the head of the notes."""
+    lines = old_text.split("\n")
+    replacements = {row_label(r): r for r in measured_rows}
+    placed = set()
+    for i, line in enumerate(lines):
+        label = row_label(line)
+        if label in replacements:
+            lines[i] = replacements[label]
+            placed.add(label)
+    # A row the earlier run did not have goes after the row before it in
+    # this run, or else at the end of the first table.
+    previous = None
+    for row in measured_rows:
+        label = row_label(row)
+        if label not in placed:
+            labels = [row_label(line) for line in lines]
+            if previous in labels:
+                at = labels.index(previous) + 1
+            else:
+                at = next((i for i, l in enumerate(labels) if l == "Benchmark"), len(lines) - 1) + 1
+                while at < len(lines) and lines[at].startswith("|"):
+                    at += 1
+            lines.insert(at, row)
+            placed.add(label)
+        previous = label
+    if block is not None:
+        if BATCH_BEGIN in lines and BATCH_END in lines:
+            start, stop = lines.index(BATCH_BEGIN), lines.index(BATCH_END)
+            lines[start:stop + 1] = block
+        else:
+            at = lines.index("How each figure is obtained:") if "How each figure is obtained:" in lines else len(lines)
+            lines[at:at] = block + [""]
+    # The note replaces an earlier note of a run of the same programs.
+    prefix = note.split(":", 1)[0] + ":"
+    lines = [line for line in lines if not line.startswith(prefix)]
+    host = next((i for i, line in enumerate(lines) if line.startswith("- Host:")), None)
+    if host is None:
+        host = next((i for i, line in enumerate(lines) if line.startswith("- ")), len(lines))
+    lines.insert(host, note)
+    return "\n".join(lines)
+
+
 def load_samples(path):
     """{name: [entry, ...]} of the per-repetition entries of one JSON file."""
     with open(path, encoding="utf-8") as f:
@@ -127,15 +248,25 @@ def main(argv):
         i = args.index("--note")
         notes.append(args[i + 1])
         del args[i:i + 2]
+    only = None
+    if "--only" in args:
+        i = args.index("--only")
+        only = [k for k in args[i + 1].split(",") if k]
+        del args[i:i + 2]
+        unknown = [k for k in only if k not in ALL_KINDS]
+        if unknown or not only:
+            print(f"report.py: --only takes names among {', '.join(ALL_KINDS)}", file=sys.stderr)
+            return 2
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder, output = args
+    kinds = only or list(ALL_KINDS)
 
     contexts = {}
     samples = {}
     problems = []
-    for kind in ("synthesis", "fit", "file", "page", "view", "templates", "startup"):
+    for kind in kinds:
         path = os.path.join(folder, kind + ".json")
         if not os.path.exists(path):
             problems.append(f"{kind}.json is missing")
@@ -167,7 +298,8 @@ def main(argv):
             f"{'< ' + fmt_time(target) if target else '—'} | — | — | {verdict(med, target, cmed)} |")
 
     for kind, name, label, target in TIMED_ROWS:
-        add_timed(kind, name, label, target)
+        if kind in kinds:
+            add_timed(kind, name, label, target)
 
     startup = samples.get("startup", {})
 
@@ -184,7 +316,7 @@ def main(argv):
             base[key] = medians(entries)
 
     memory_rows = []
-    for name, label, compared in STARTUP_ROWS:
+    for name, label, compared in (STARTUP_ROWS if "startup" in kinds else []):
         entries = startup.get(name)
         if not entries or failed(entries):
             message = failed(entries)[0].get("error_message", "error") if entries else "no result"
@@ -233,6 +365,26 @@ def main(argv):
             f"| Peak memory (RSS): {label} | {fmt_mib(rmed)} | {fmt_mib(min(rss))} | {fmt_mib(max(rss))} | — | "
             f"{'; '.join(rss_targets) or '—'} | {' | '.join(rss_ratios)} | {'; '.join(rss_results) or '—'} |")
     rows.extend(memory_rows)
+    block = batch_block(samples, problems) if "batch" in kinds else None
+
+    if only is not None:
+        # Only some programs ran: their rows go into the earlier results.
+        if not os.path.exists(output):
+            print(f"report.py: --only needs the results of an earlier run in {output}", file=sys.stderr)
+            return 2
+        with open(output, encoding="utf-8") as f:
+            old_text = f.read()
+        note = (f"- Re-measured ({', '.join(only)}; `bench/run.sh --only`): " + " ".join(notes) +
+                " Every other row is from the run above.")
+        old_text = old_text.split("\nProblems in the re-measured rows:", 1)[0]
+        text = patch(old_text, rows[2:], block, note)
+        if problems:
+            text = text.rstrip("\n") + "\n\nProblems in the re-measured rows:\n\n" + \
+                "\n".join(f"- {p}" for p in problems) + "\n"
+        with open(output, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("\n".join(rows[2:] + (block or [])))
+        return 1 if problems else 0
 
     context = next(iter(contexts.values()), {})
     startup_context = contexts.get("startup", {})
@@ -259,6 +411,9 @@ def main(argv):
     lines.append("")
     lines.extend(rows)
     lines.append("")
+    if block is not None:
+        lines.extend(block)
+        lines.append("")
     lines.append("How each figure is obtained:")
     lines.append("")
     lines.append("- Keystrokes: the main dialog with its settings page, live, on the offscreen platform, "

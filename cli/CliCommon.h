@@ -43,13 +43,15 @@ bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting);
 bool OptionValue(const QCommandLineParser& parser, const QCommandLineOption& option, bool required,
                  std::string& text, std::string& reason);
 
-// A batch: reads standard input line by line and hands each line to
-// `handle`, which returns what the line holds and sets `text`: the output
-// line of a case (without its line break), or why the line is malformed,
-// written as "error,line N: <reason>". Skipped lines write nothing. Returns
-// kExitOk, kExitBadBatch when a line was malformed, or kExitIoError when
-// standard input could not be read.
-int RunBatch(Streams& io, const std::function<BatchLine(std::string_view line, std::string& text)>& handle);
+// A batch: reads standard input in large blocks, splits it into lines and
+// hands each line to `handle`, which returns what the line holds. For a case
+// it appends the case's output line (without its line break) to `out`; for
+// a malformed line it sets `reason`, written as "error,line N: <reason>".
+// Skipped lines write nothing. The output is gathered and written in large
+// chunks. Returns kExitOk, kExitBadBatch when a line was malformed, or
+// kExitIoError when standard input could not be read.
+using BatchHandler = std::function<BatchLine(std::string_view line, std::string& out, std::string& reason)>;
+int RunBatch(Streams& io, const BatchHandler& handle);
 
 // The commands whose code lives outside OrvaneCli.cpp; each takes its own
 // arguments with the program name first.

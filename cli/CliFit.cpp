@@ -169,19 +169,25 @@ BatchLine ParseFitBatchLine(std::string_view line, qiv::FitRequest& request, std
 }
 
 // "ok,PCLK,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP,load" or
-// "refused,<bound>: <reason>" (the reason holds no comma).
-std::string FormatFitBatchResult(const qiv::LinkFit& fit) {
-    if (!fit.bFits) return std::string("refused,") + qiv::FitBoundName(fit.bound) + ": " + fit.reason;
+// "refused,<bound>: <reason>" (the reason holds no comma), appended to `out`.
+void AppendFitBatchResult(std::string& out, const qiv::LinkFit& fit) {
+    if (!fit.bFits) {
+        out += "refused,";
+        out += qiv::FitBoundName(fit.bound);
+        out += ": ";
+        out += fit.reason;
+        return;
+    }
     const qiv::TimingValues& t = fit.timing;
-    std::string line = "ok," + numtext::FormatShortest(fit.dPclkMHz);
+    out += "ok,";
+    numtext::AppendShortest(out, fit.dPclkMHz);
     for (std::int32_t value :
          {t.nVSSP, t.nVSPP, t.nHSSP, t.nHSIP, t.nHSPP, t.nHSPR, t.nDESP, t.nDEPP, t.nDEPR, t.nDEIP}) {
-        line += ',';
-        line += numtext::FormatInt(value);
+        out += ',';
+        numtext::AppendInt(out, value);
     }
-    line += ',';
-    line += numtext::FormatShortest(fit.check.link.utilisation.value_or(0.0));
-    return line;
+    out += ',';
+    numtext::AppendShortest(out, fit.check.link.utilisation.value_or(0.0));
 }
 
 // The fields of the settings file's [Timing] section of a record that took
@@ -276,10 +282,10 @@ int RunFit(const QStringList& arguments, Streams& io) {
     if (parser.isSet(batch)) {
         if (picture.AnySet(parser) || link.AnySet(parser) || parser.isSet(json))
             return UsageError(io, kBatchOnly, "fit");
-        return RunBatch(io, [&clocks](std::string_view line, std::string& text) {
+        return RunBatch(io, [&clocks](std::string_view line, std::string& out, std::string& reason) {
             qiv::FitRequest request;
-            const BatchLine kind = ParseFitBatchLine(line, request, text);
-            if (kind == BatchLine::Case) text = FormatFitBatchResult(qiv::FitToLink(request, clocks));
+            const BatchLine kind = ParseFitBatchLine(line, request, reason);
+            if (kind == BatchLine::Case) AppendFitBatchResult(out, qiv::FitToLink(request, clocks));
             return kind;
         });
     }

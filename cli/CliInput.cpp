@@ -11,6 +11,8 @@ namespace {
 using numtext::EqualsIgnoreCase;
 using numtext::TrimBlanks;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 bool LooksLikeInteger(std::string_view s) { return numtext::IsDecimalInteger(s); }
 
 std::string Label(std::string_view name, std::string_view text) {
@@ -76,16 +78,22 @@ BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fiel
     if (content.empty() || content.front() == '#') return BatchLine::Skip;
 
     // Commas never occur inside a field, and the reasons avoid them too, so
-    // that "error,<reason>" stays two fields.
+    // that "error,<reason>" stays two fields. One pass over the line: a batch
+    // splits a line per case.
     const std::size_t expected = fields.size();
     std::size_t count = 0;
-    std::string_view rest = content;
+    const char* at = content.data();
+    const char* const stop = at + content.size();
     while (true) {
-        const std::size_t comma = rest.find(',');
-        if (count < expected) fields[count] = TrimBlanks(rest.substr(0, comma));
+        while (at < stop && IsBlank(*at)) ++at;
+        const char* fieldEnd = at;
+        while (fieldEnd < stop && *fieldEnd != ',') ++fieldEnd;
+        const char* last = fieldEnd;
+        while (last > at && IsBlank(last[-1])) --last;
+        if (count < expected) fields[count] = std::string_view(at, static_cast<std::size_t>(last - at));
         ++count;
-        if (comma == std::string_view::npos || count > expected) break;
-        rest.remove_prefix(comma + 1);
+        if (fieldEnd == stop || count > expected) break;
+        at = fieldEnd + 1;
     }
     if (count != expected) {
         const std::string wanted = numtext::FormatInt(static_cast<std::int32_t>(expected));

@@ -11,6 +11,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -133,15 +135,21 @@ std::string FormatTimingJson(const TimingSynthesisResult& timing) {
     return ToJson(object);
 }
 
-std::string FormatBatchResult(const TimingSynthesisResult& timing) {
-    if (!timing.bSuccess) return "refused";
-    std::string line = "ok";
+void AppendBatchResult(std::string& out, const TimingSynthesisResult& timing) {
+    if (!timing.bSuccess) {
+        out += "refused";
+        return;
+    }
+    // Written into one array and appended at once: a batch writes a line per
+    // case, and eleven appends a line cost more than the synthesis.
+    std::array<char, 2 + 10 * 12> line{'o', 'k'};
+    char* end = line.data() + 2;
     for (std::int32_t value : {timing.nVSSP, timing.nVSPP, timing.nHSSP, timing.nHSIP, timing.nHSPP,
                                timing.nHSPR, timing.nDESP, timing.nDEPP, timing.nDEPR, timing.nDEIP}) {
-        line += ',';
-        line += numtext::FormatInt(value);
+        *end++ = ',';
+        end = std::to_chars(end, line.data() + line.size(), value).ptr;
     }
-    return line;
+    out.append(line.data(), end);
 }
 
 std::string FormatRecordText(const sQIVSettingInfo2& record) {

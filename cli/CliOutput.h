@@ -17,9 +17,9 @@ namespace orvanecli {
 std::string FormatTimingText(const TimingSynthesisResult& timing);
 std::string FormatTimingJson(const TimingSynthesisResult& timing);
 
-// One batch output line without its line break:
+// One batch output line without its line break, appended to `out`:
 // "ok,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP" or "refused".
-std::string FormatBatchResult(const TimingSynthesisResult& timing);
+void AppendBatchResult(std::string& out, const TimingSynthesisResult& timing);
 
 // Every field of the record under the settings file's section and key names,
 // then a [Readable] section with the values as the dialog shows them: lane

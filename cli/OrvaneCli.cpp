@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstring>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -402,29 +403,75 @@ bool OptionValue(const QCommandLineParser& parser, const QCommandLineOption& opt
     return true;
 }
 
-int RunBatch(Streams& io, const std::function<BatchLine(std::string_view line, std::string& text)>& handle) {
-    // Cases stream through: each output line is written as its input line is
-    // read, so a long sweep needs no more memory than one line.
+int RunBatch(Streams& io, const BatchHandler& handle) {
+    // Cases stream through: the input is read a block at a time and split
+    // into lines in place, and the output lines gather in one buffer that is
+    // written whenever it holds a block. A sweep of any length needs no more
+    // memory than a block and its longest line.
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    std::string input(kBlock, '\0');
+    std::size_t begin = 0;  // the first byte of the line being read
+    std::size_t end = 0;    // the end of what was read
+    std::size_t scan = 0;   // where to look for the line break
+    bool atEnd = false;
+
+    std::string out;
+    out.reserve(2 * kBlock);
+    std::string reason;
     bool allWellFormed = true;
-    std::string line;
-    std::string text;
     std::int32_t lineNumber = 0;
-    while (std::getline(io.in, line)) {
+    const auto takeLine = [&](std::string_view line) {
         if (lineNumber < INT32_MAX) ++lineNumber;
-        text.clear();
-        switch (handle(line, text)) {
+        switch (handle(line, out, reason)) {
         case BatchLine::Skip:
             break;
         case BatchLine::Malformed:
             allWellFormed = false;
-            Out(io, "error,line " + numtext::FormatInt(lineNumber) + ": " + text + "\n");
+            out += "error,line ";
+            numtext::AppendInt(out, lineNumber);
+            out += ": ";
+            out += reason;
+            out += '\n';
+            reason.clear();
             break;
         case BatchLine::Case:
-            text += '\n';
-            Out(io, text);
+            out += '\n';
             break;
         }
+        if (out.size() >= kBlock) {
+            Out(io, out);
+            out.clear();
+        }
+    };
+
+    while (true) {
+        const void* lineBreak = std::memchr(input.data() + scan, '\n', end - scan);
+        if (lineBreak != nullptr) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(lineBreak) - input.data());
+            takeLine(std::string_view(input.data() + begin, at - begin));
+            begin = scan = at + 1;
+            continue;
+        }
+        if (atEnd) {
+            // The last line without a line break counts too, unless reading
+            // failed within it.
+            if (begin < end && !io.in.bad()) takeLine(std::string_view(input.data() + begin, end - begin));
+            break;
+        }
+        // Keep the unfinished line at the front and fill the rest; a line as
+        // long as the buffer makes it grow.
+        if (begin > 0) {
+            std::memmove(input.data(), input.data() + begin, end - begin);
+            end -= begin;
+            begin = 0;
+        }
+        if (end == input.size()) input.resize(input.size() * 2);
+        scan = end;
+        io.in.read(input.data() + end, static_cast<std::streamsize>(input.size() - end));
+        end += static_cast<std::size_t>(io.in.gcount());
+        atEnd = !io.in;
     }
+    Out(io, out);
     if (io.in.bad()) {
         Err(io, "orvane-cli: cannot read standard input\n");
         return kExitIoError;
@@ -506,10 +553,10 @@ int Refuse(Streams& io, const SynthInputs& in) {
 }
 
 int RunSynthBatch(Streams& io) {
-    return RunBatch(io, [](std::string_view line, std::string& text) {
+    return RunBatch(io, [](std::string_view line, std::string& out, std::string& reason) {
         SynthInputs inputs;
-        const BatchLine kind = ParseBatchLine(line, inputs, text);
-        if (kind == BatchLine::Case) text = FormatBatchResult(Synthesize(inputs));
+        const BatchLine kind = ParseBatchLine(line, inputs, reason);
+        if (kind == BatchLine::Case) AppendBatchResult(out, Synthesize(inputs));
         return kind;
     });
 }

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   clang libclang-rt-14-dev
-  libbenchmark-dev
+  libbenchmark-dev mawk
   xvfb xauth xdotool
   strace
   fonts-dejavu-core fonts-ipafont-gothic

@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,7 @@ private slots:
     void parseInt32();
     void parseFiniteDouble_data();
     void parseFiniteDouble();
+    void parseFiniteDoubleShortDecimals();
     void formatInt_data();
     void formatInt();
     void formatInt64();
@@ -119,6 +122,10 @@ void TestNumText::parseInt32_data() {
     QTest::newRow("plus sign") << QByteArray("+5") << true << 5;
     QTest::newRow("minus zero") << QByteArray("-0") << true << 0;
     QTest::newRow("leading zeros") << QByteArray("007") << true << 7;
+    QTest::newRow("nine digits") << QByteArray("-999999999") << true << -999999999;
+    QTest::newRow("ten digits") << QByteArray("1000000000") << true << 1000000000;
+    QTest::newRow("ten digits of zeros, signed") << QByteArray("+0000000007") << true << 7;
+    QTest::newRow("digit after a sign in the middle") << QByteArray("12-3") << false << 0;
     QTest::newRow("int32 max") << QByteArray("2147483647") << true << INT32_MAX;
     QTest::newRow("int32 min") << QByteArray("-2147483648") << true << INT32_MIN;
     QTest::newRow("above max") << QByteArray("2147483648") << false << 0;
@@ -184,6 +191,30 @@ void TestNumText::parseFiniteDouble() {
     const auto value = numtext::ParseFiniteDouble(View(text));
     QCOMPARE(value.has_value(), accepted);
     if (accepted) QCOMPARE(*value, expected);
+}
+
+// Short decimals ("29.97", "60") take a quicker way than the general parser:
+// over seeded random texts of up to 17 digits and one point, on both sides
+// of that way's limits, the value must be the general parser's, bit for bit.
+void TestNumText::parseFiniteDoubleShortDecimals() {
+    std::uint64_t state = 26;
+    const auto next = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int length = 1 + next(17);
+        std::string text;
+        for (int k = 0; k < length; ++k) text += static_cast<char>('0' + next(10));
+        if (length > 1 && next(4) != 0) text.insert(static_cast<std::size_t>(next(length + 1)), 1, '.');
+        if (text == ".") continue;
+        double expected = 0.0;
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        QVERIFY2(ec == std::errc{} && ptr == text.data() + text.size(), text.c_str());
+        const auto value = numtext::ParseFiniteDouble(text);
+        QVERIFY2(value.has_value(), text.c_str());
+        QVERIFY2(SameDouble(*value, expected), text.c_str());
+    }
 }
 
 void TestNumText::formatInt_data() {
