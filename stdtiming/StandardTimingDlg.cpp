@@ -117,9 +117,11 @@ bool StandardTimingDlg::OnInitDialog() {
     m_pPreview->setGeometry(group.adjusted(4, caption + 2, -4, -4));
 
     ShowControlsOfSource();
+    m_bReady = true;
     Refresh();
+    // Typing filters at once; false: the focus is set here.
     GetDlgItem(IDC_STD_FILTER)->setFocus(Qt::OtherFocusReason);
-    return true;
+    return false;
 }
 
 void StandardTimingDlg::resizeEvent(QResizeEvent* event) {
@@ -202,6 +204,8 @@ std::optional<qiv::TimingRow> StandardTimingDlg::FitRow(QString& status) const {
 }
 
 void StandardTimingDlg::Refresh() {
+    // The boxes filled while the dialog sets itself up notify too.
+    if (!m_bReady) return;
     const int format = FormatIndex();
     const auto evaluate = [&](const qiv::StandardTiming& t) {
         qiv::TimingRow row = qiv::EvaluateTiming(t, m_form, format, m_clocks);
@@ -245,6 +249,7 @@ void StandardTimingDlg::Refresh() {
 }
 
 void StandardTimingDlg::ShowRows() {
+    if (!m_bReady) return;
     const QString filter = GetDlgItemText(IDC_STD_FILTER).trimmed();
     const int source = Combo(IDC_STD_SOURCE)->GetCurSel();
     const bool filtered = source == kCatalogue || source == kEdid;

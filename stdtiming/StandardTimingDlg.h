@@ -73,6 +73,7 @@ private:
     void SetStatus(const QString& text);
     std::optional<qiv::TimingRow> FitRow(QString& status) const;
 
+    bool m_bReady = false;  // set up: the notifications may fill the list
     TimingView* m_pPreview = nullptr;
     std::vector<qiv::StandardTiming> m_edidTimings;
     QString m_edidStatus;

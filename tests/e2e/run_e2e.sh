@@ -128,6 +128,7 @@ PAGE_TAB_ORDER=(1062 1063 1064 1203 1204 1205 1206 1207 1208 1209 1210 1211 1212
 IDC_VSSP=1203
 IDC_HSPP=1206
 IDC_EASY_TIMING_GENERATOR=1072
+IDC_STANDARD_TIMING=1409
 IDC_LANE_COUNT=1178
 
 # The CSI-2 Link panel's load bar: bluish green for ok, vermillion for over.
@@ -687,6 +688,56 @@ case_link_verdict() {
   fi
 }
 
+# The Standard Timing dialog from the keyboard: the filter has the focus,
+# Shift+Tab reaches the pixel format (Down: RGB888), Tab past "Show only ..."
+# reaches the list, Down takes the first 1080p60 row and Return is OK. Alt+A
+# writes VIC 16's timing in RGB888, which is tight on the fixture's 4 lanes at
+# 800 Mbps.
+case_standard_timing() {
+  local main std file="$CASE_DIR/s.qiv"
+  start_app "$CASE_DIR" "$file"
+  await_window main '^Orvane$'
+  focus "$main"
+  tab_to $IDC_STANDARD_TIMING
+  keys space
+  await_window std '^Standard Timing'
+  focus "$std"
+  typ 1080p60
+  keys shift+Tab Down Tab Tab Tab Down Return
+  await_gone "$std" '^Standard Timing'
+  focus "$main"
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$file" VSSP=11000 VSPP=2464000 HSSP=44 HSIP=44 HSPP=2156 HSPR=1125 DESP=90392 DEPP=1920 \
+    DEIP=280 DEPR=1080 Width=1920 Height=1080 FrameWidth=2200 FrameHeight=2475000 PclkMHz=148.5 PixelFormat=1 \
+    BusBits=24 WordBits=24
+  if [ -n "$CLI" ]; then
+    local lint
+    lint=$("$CLI" lint "$file" --json) || fail "orvane-cli lint exited with $?, expected 0 (a warning)"
+    echo "$lint" | grep -q '"verdict": "tight"' || fail "lint does not say tight: $lint"
+  fi
+}
+
+# The link panel's way out: on 1 lane the line is over; the first button
+# after the page's other controls is "Use 1200 Mbps", Space takes it, and
+# Alt+A writes that rate with the lane count left as it was.
+case_way_out() {
+  local main file="$CASE_DIR/s.qiv"
+  sed -i 's/^LaneIndex = .*/LaneIndex = 0/' "$file"
+  start_app "$CASE_DIR" "$file"
+  await_window main '^Orvane$'
+  focus "$main"
+  # shellcheck disable=SC2046
+  keys $(printf 'Tab %.0s' $(seq 1 $((${#PAGE_TAB_ORDER[@]} + 3))))
+  keys space
+  sleep 0.3
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$file" DataRateMbps=1200 LaneIndex=0
+}
+
 # Starts on the fixture, types 5000 into HSPP and goes to the Timing tab with
 # Ctrl+Tab.
 edit_hspp_then_timing_tab() {
@@ -854,6 +905,8 @@ run_row option-after-file             case_toolkit_option after
 run_row cr-line-breaks                case_cr_line_breaks cr
 run_row crlf-then-cr-line-breaks      case_cr_line_breaks crlf-cr
 run_row link-verdict-follows-lanes    case_link_verdict
+run_row standard-timing-from-keyboard case_standard_timing
+run_row link-way-out-button           case_way_out
 run_row timing-tab-and-back           case_timing_tab_and_back
 run_row apply-on-timing-tab           case_apply_on_timing_tab
 

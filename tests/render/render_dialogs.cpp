@@ -11,12 +11,14 @@
 #include "CAboutDlg.h"
 #include "COrvaneDlg.h"
 #include "SettingMIPIAdvDlg.h"
+#include "StandardTimingDlg.h"
 #include "resource.h"
 #include "tk_services.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QTreeWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
@@ -66,6 +68,7 @@ public:
     int RunModal(tk::Dialog& dialog) override {
         dialog.show();
         QApplication::processEvents();
+        if (dialog.TemplateId() == IDD_STANDARD_TIMING) ShowStandardTimings(static_cast<StandardTimingDlg&>(dialog));
         const QString name = NameOf(dialog.TemplateId());
         dialog.grab().save(QDir(m_folder).filePath(name + ".png"));
         WithCaption(dialog).save(QDir(m_folder).filePath(name + "-window.png"));
@@ -83,6 +86,7 @@ public:
             if (page) GrabLinkPanel(*page);
             // The generator and the About box open from the main dialog.
             if (page) page->OnBnClickedEasyTimingGenerator();
+            if (page) page->OnBnClickedStandardTiming();
             dialog.OnSysCommand(IDM_ABOUTBOX, 0);
         }
         return tk::IDCANCEL;
@@ -92,6 +96,20 @@ public:
     }
 
 private:
+    // The catalogue's 1080p60 rows, the first one the device can make
+    // selected and previewed.
+    static void ShowStandardTimings(StandardTimingDlg& dialog) {
+        dialog.SetDlgItemText(IDC_STD_FILTER, QStringLiteral("1080p60"));
+        auto* list = qobject_cast<QTreeWidget*>(dialog.GetDlgItem(IDC_STD_LIST));
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->flags() & Qt::ItemIsSelectable) {
+                list->setCurrentItem(list->topLevelItem(i));
+                break;
+            }
+        }
+        QApplication::processEvents();
+    }
+
     // The "CSI-2 Link" frame with a margin, as loaded and after an operator's
     // pick of one lane (which the page shows without storing it).
     void GrabLinkPanel(SettingMIPIAdvDlg& page) {
@@ -116,6 +134,7 @@ private:
         case IDD_ORVANE_DIALOG: return "main";
         case IDD_ABOUTBOX: return "about";
         case IDD_MIPI_TIMING_GENERATOR: return "generator";
+        case IDD_STANDARD_TIMING: return "standard";
         default: return QString::number(id);
         }
     }

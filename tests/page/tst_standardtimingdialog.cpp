@@ -1,0 +1,323 @@
+// The Standard Timing dialog, opened from the settings page on real widgets:
+// what it lists for each source, what it refuses, and what its OK and Cancel
+// do to the page and the record.
+#include "EdidBytes.h"
+#include "PageTestSupport.h"
+#include "ScriptedServices.h"
+#include "StandardTimingDlg.h"
+#include "TestFiles.h"
+#include "tk_controls.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+using Steps = std::function<void(StandardTimingDlg&)>;
+
+// Opens the dialog from the page with the example record, runs `steps` on it,
+// and ends it with `code` unless the steps ended it.
+struct Opened {
+    ScriptedServices services;
+    StandalonePage page{SetExample};
+};
+
+void Open(Opened& o, const Steps& steps, std::optional<int> code = tk::IDCANCEL) {
+    o.services.runs[IDD_STANDARD_TIMING].before = [&steps](tk::Dialog& d) { steps(static_cast<StandardTimingDlg&>(d)); };
+    o.services.runs[IDD_STANDARD_TIMING].code = code;
+    o.page.page.OnBnClickedStandardTiming();
+    QCOMPARE(o.services.modalRuns, QList<int>{IDD_STANDARD_TIMING});
+}
+
+tk::ListView* List(StandardTimingDlg& d) { return qobject_cast<tk::ListView*>(d.GetDlgItem(IDC_STD_LIST)); }
+
+// The column texts of the shown row whose name is `name`; empty if none.
+QStringList RowOf(StandardTimingDlg& d, const QString& name) {
+    tk::ListView* list = List(d);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(0) != name) continue;
+        QStringList columns;
+        for (int c = 0; c < item->columnCount(); ++c) columns << item->text(c);
+        return columns;
+    }
+    return {};
+}
+
+// Selects the row named `name` as a click would.
+bool Pick(StandardTimingDlg& d, const QString& name) {
+    tk::ListView* list = List(d);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(0) != name) continue;
+        list->scrollToItem(item);
+        const QRect where = list->visualItemRect(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where.center());
+        return true;
+    }
+    return false;
+}
+
+void PickFormat(StandardTimingDlg& d, int index) {
+    tk::ComboBox* formats = d.Combo(IDC_PIXEL_FORMAT);
+    formats->SetCurSel(index);
+    emit formats->picked(index);
+}
+
+void PickSource(StandardTimingDlg& d, int source) {
+    tk::ComboBox* sources = d.Combo(IDC_STD_SOURCE);
+    sources->SetCurSel(source);
+    emit sources->picked(source);
+}
+
+QString Label(StandardTimingDlg& d, int id) { return qobject_cast<QLabel*>(d.GetDlgItem(id))->text(); }
+bool OkEnabled(StandardTimingDlg& d) { return d.GetDlgItem(tk::IDOK)->isEnabled(); }
+
+}  // namespace
+
+class TestStandardTimingDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filterNarrowsTheList_data();
+    void filterNarrowsTheList();
+    void rowsTheDeviceCannotMake();
+    void formatChangesClocksAndVerdicts();
+    void okTakesTheTimingIntoThePage();
+    void cancelChangesNothing();
+    void edidListsPreferredFirst();
+    void brokenEdidListsNothing();
+    void malformedModeline();
+    void fitOfTheWorkedExample();
+};
+
+// Typing narrows the catalogue to the rows whose read-aloud text holds the
+// filter, case ignored; every row's accessible text starts with its name and
+// its size and refresh.
+void TestStandardTimingDialog::filterNarrowsTheList_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("1080p60") << "1080p60" << QStringList{"VIC 16", "VIC 76", "VIC 90", "DMT 0x52"};
+    QTest::newRow("vic 9, case ignored") << "vic 9" << QStringList{"VIC 9", "VIC 90", "VIC 91", "VIC 92", "VIC 93",
+                                                                   "VIC 94", "VIC 95", "VIC 96", "VIC 97", "VIC 98",
+                                                                   "VIC 99"};
+    QTest::newRow("nothing matches") << "4096x4096" << QStringList{};
+}
+
+void TestStandardTimingDialog::filterNarrowsTheList() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, names);
+    Opened o;
+    Open(o, [&](StandardTimingDlg& d) {
+        const int all = List(d)->topLevelItemCount();
+        QCOMPARE(std::size_t(all), qiv::Catalogue().size());
+        QCOMPARE(d.focusWidget(), d.GetDlgItem(IDC_STD_FILTER));
+        QCOMPARE(d.GetDlgItem(IDC_STD_FILTER)->accessibleName(), QStringLiteral("Filter"));
+        Type(d, IDC_STD_FILTER, filter);
+        QStringList shown;
+        for (int i = 0; i < List(d)->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = List(d)->topLevelItem(i);
+            shown << item->text(0);
+            const QString spoken = item->data(0, Qt::AccessibleTextRole).toString();
+            QVERIFY2(spoken.startsWith(item->text(0) + ' ' + item->text(1)), qPrintable(spoken));
+            QVERIFY2(spoken.contains(filter, Qt::CaseInsensitive), qPrintable(spoken));
+        }
+        QCOMPARE(shown, names);
+    });
+}
+
+// VIC 90 (2560x1080 at 198 MHz) needs 99 MHz in YUV: not listed. Its row is
+// greyed with the reason as tooltip, cannot be selected, and "Show only what
+// the device can make" hides it.
+void TestStandardTimingDialog::rowsTheDeviceCannotMake() {
+    Opened o;
+    Open(o, [&](StandardTimingDlg& d) {
+        Type(d, IDC_STD_FILTER, QStringLiteral("1080p60"));
+        QTreeWidgetItem* vic90 = List(d)->findItems(QStringLiteral("VIC 90"), Qt::MatchExactly).value(0);
+        QVERIFY(vic90);
+        QVERIFY(!(vic90->flags() & Qt::ItemIsEnabled));
+        QVERIFY(!(vic90->flags() & Qt::ItemIsSelectable));
+        QVERIFY2(vic90->toolTip(0).contains(QStringLiteral("99")), qPrintable(vic90->toolTip(0)));
+        QCOMPARE(vic90->text(5), QStringLiteral("cannot be made"));
+        QVERIFY(Pick(d, QStringLiteral("VIC 90")));
+        QCOMPARE(List(d)->GetCurSel(), -1);
+        QVERIFY(!OkEnabled(d));
+        // Enter on the list takes nothing either.
+        QTest::keyClick(List(d), Qt::Key_Return);
+        QVERIFY(!d.m_take);
+
+        d.Check(IDC_STD_MAKEABLE_ONLY)->click();
+        QVERIFY(RowOf(d, QStringLiteral("VIC 90")).isEmpty());
+        QCOMPARE(List(d)->topLevelItemCount(), 3);
+    });
+}
+
+// The pixel format re-evaluates every row: VIC 16 needs 74.25 MHz in YUV
+// (load 67.5 %, OK) and 148.5 MHz in RGB888 (99.9 %, Tight).
+void TestStandardTimingDialog::formatChangesClocksAndVerdicts() {
+    Opened o;
+    Open(o, [&](StandardTimingDlg& d) {
+        QCOMPARE(Selected(d, IDC_PIXEL_FORMAT), QStringLiteral("YUV4:2:2 8bit"));
+        QCOMPARE(RowOf(d, QStringLiteral("VIC 16")),
+                 (QStringList{"VIC 16", "1920x1080p60", "148.5 MHz", "74.25 MHz", "67.5 %", "OK"}));
+        PickFormat(d, 1);
+        QCOMPARE(RowOf(d, QStringLiteral("VIC 16")),
+                 (QStringList{"VIC 16", "1920x1080p60", "148.5 MHz", "148.5 MHz", "99.9 %", "Tight"}));
+    });
+}
+
+// OK on VIC 16 in RGB888 puts the mapped timing into the page as the
+// generator's OK does: the boxes, the PCLK list, the pixel format; the
+// record follows.
+void TestStandardTimingDialog::okTakesTheTimingIntoThePage() {
+    Opened o;
+    Open(
+        o,
+        [&](StandardTimingDlg& d) {
+            PickFormat(d, 1);
+            Type(d, IDC_STD_FILTER, QStringLiteral("VIC 16 "));
+            QVERIFY(Pick(d, QStringLiteral("VIC 16")));
+            QVERIFY(OkEnabled(d));
+            QVERIFY2(Label(d, IDC_STD_VERDICT).startsWith(QStringLiteral("Tight")), qPrintable(Label(d, IDC_STD_VERDICT)));
+            QTest::keyClick(d.GetDlgItem(tk::IDOK), Qt::Key_Space);
+        },
+        std::nullopt);
+    tk::Dialog& page = o.page.page;
+    const QStringList expected{"11000", "2464000", "44", "44", "2156", "1125", "90392", "1920", "1080", "280"};
+    QStringList shown;
+    for (int id : {IDC_VSSP, IDC_VSPP, IDC_HSSP, IDC_HSIP, IDC_HSPP, IDC_HSPR, IDC_DESP, IDC_DEPP, IDC_DEPR, IDC_DEIP})
+        shown << Text(page, id);
+    QCOMPARE(shown, expected);
+    QCOMPARE(Selected(page, IDC_PARALLEL_PCLK), QStringLiteral("148.500000"));
+    QCOMPARE(Selected(page, IDC_PIXEL_FORMAT), QStringLiteral("RGB888"));
+    QCOMPARE(Text(page, IDC_ACTIVE_WIDTH), QStringLiteral("1920"));
+    const sQIVSettingInfo2& r = o.page.record();
+    QCOMPARE(r.nHSPR, 1125);
+    QCOMPARE(r.nFrameHeight, 2475000);
+    QCOMPARE(r.dPclkMHz, 148.5);
+    QCOMPARE(r.nPixelFormat, 1);
+    QCOMPARE(r.nBusBits, 24);
+}
+
+// A selection and a changed format, then Cancel: the record byte for byte.
+void TestStandardTimingDialog::cancelChangesNothing() {
+    Opened o;
+    const QByteArray before = Bytes(o.page.record());
+    Open(o, [&](StandardTimingDlg& d) {
+        PickFormat(d, 1);
+        QVERIFY(Pick(d, QStringLiteral("DMT 0x04")));
+        QVERIFY(OkEnabled(d));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    }, std::nullopt);
+    QCOMPARE(Bytes(o.page.record()), before);
+    QCOMPARE(Text(o.page.page, IDC_HSPP), QStringLiteral("4500"));
+}
+
+// A television's EDID: its detailed timings first (the preferred 1080p60,
+// then 720p60 and 1080i60, which cannot be made), then its VICs.
+void TestStandardTimingDialog::edidListsPreferredFirst() {
+    QTemporaryDir dir;
+    const edidbytes::Bytes bytes = edidbytes::Television();
+    const QString path = dir.filePath(QStringLiteral("tv.bin"));
+    QVERIFY(WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+    Opened o;
+    o.services.openAnswer = path;
+    Open(o, [&](StandardTimingDlg& d) {
+        PickSource(d, StandardTimingDlg::kEdid);
+        QVERIFY(d.GetDlgItem(IDC_STD_OPEN)->isVisible());
+        QCOMPARE(List(d)->topLevelItemCount(), 0);
+        QTest::keyClick(d.GetDlgItem(IDC_STD_OPEN), Qt::Key_Space);
+        QCOMPARE(o.services.openRequests.size(), 1);
+        QVERIFY2(Label(d, IDC_STD_STATUS).startsWith(QStringLiteral("tv.bin: ")), qPrintable(Label(d, IDC_STD_STATUS)));
+        QStringList names;
+        for (int i = 0; i < List(d)->topLevelItemCount(); ++i) names << List(d)->topLevelItem(i)->text(0);
+        QVERIFY2(names.size() >= 4, qPrintable(names.join(", ")));
+        QCOMPARE(names.mid(0, 3), (QStringList{"EDID DTD 1", "EDID DTD 2", "EDID DTD 3"}));
+        QCOMPARE(List(d)->topLevelItem(0)->text(1), QStringLiteral("1920x1080p60"));
+        QVERIFY(!(List(d)->topLevelItem(2)->flags() & Qt::ItemIsSelectable));  // interlaced
+        QVERIFY2(List(d)->topLevelItem(2)->toolTip(0).contains(QStringLiteral("nterlaced")),
+                 qPrintable(List(d)->topLevelItem(2)->toolTip(0)));
+        QVERIFY(names[3].startsWith(QStringLiteral("VIC ")));
+    });
+}
+
+// A truncated EDID and a wrong checksum: the reason in the status line, an
+// empty list, OK disabled.
+void TestStandardTimingDialog::brokenEdidListsNothing() {
+    QTemporaryDir dir;
+    edidbytes::Bytes truncated = edidbytes::Television();
+    truncated.resize(200);
+    edidbytes::Bytes checksum = edidbytes::Monitor();
+    checksum[127] ^= 1;
+    for (const auto& [name, bytes] : {std::pair{QStringLiteral("cut.bin"), truncated},
+                                      std::pair{QStringLiteral("sum.bin"), checksum}}) {
+        const QString path = dir.filePath(name);
+        QVERIFY(WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+        Opened o;
+        Open(o, [&](StandardTimingDlg& d) {
+            PickSource(d, StandardTimingDlg::kEdid);
+            QVERIFY(!d.OpenEdid(path));
+            const QString status = Label(d, IDC_STD_STATUS);
+            QVERIFY2(status.startsWith(name + QStringLiteral(" is not a usable EDID: ")), qPrintable(status));
+            QCOMPARE(List(d)->topLevelItemCount(), 0);
+            QVERIFY(!OkEnabled(d));
+        });
+    }
+}
+
+// A malformed modeline says why under the box and lists nothing; a good one
+// is one row, selected, and an interlaced one is refused with its reason.
+void TestStandardTimingDialog::malformedModeline() {
+    Opened o;
+    Open(o, [&](StandardTimingDlg& d) {
+        PickSource(d, StandardTimingDlg::kModeline);
+        QVERIFY(d.GetDlgItem(IDC_STD_MODELINE)->isVisible());
+        QVERIFY(!d.GetDlgItem(IDC_STD_FILTER)->isVisible());
+        Type(d, IDC_STD_MODELINE, QStringLiteral("148.5 1920 2008 2052 2200 1080 1084 1089"));
+        QVERIFY2(Label(d, IDC_STD_STATUS).startsWith(QStringLiteral("Not a modeline: ")), qPrintable(Label(d, IDC_STD_STATUS)));
+        QCOMPARE(List(d)->topLevelItemCount(), 0);
+        QVERIFY(!OkEnabled(d));
+
+        Type(d, IDC_STD_MODELINE, QStringLiteral("148.5 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync"));
+        QCOMPARE(Label(d, IDC_STD_STATUS), QString());
+        QCOMPARE(List(d)->topLevelItemCount(), 1);
+        QCOMPARE(List(d)->GetCurSel(), 0);
+        QVERIFY(OkEnabled(d));
+
+        Type(d, IDC_STD_MODELINE, QStringLiteral("74.25 1920 2008 2052 2200 1080 1084 1094 1125 Interlace"));
+        QVERIFY(!OkEnabled(d));
+        QVERIFY2(Label(d, IDC_STD_VERDICT).startsWith(QStringLiteral("The device cannot make")),
+                 qPrintable(Label(d, IDC_STD_VERDICT)));
+    });
+}
+
+// 1920 x 1080 at 60 fps in YUV over the page's 4 lanes at 800 Mbps: 74.25 MHz,
+// load 67.5 %, OK; at 1 lane nothing fits and the ways out are named.
+void TestStandardTimingDialog::fitOfTheWorkedExample() {
+    Opened o;
+    Open(o, [&](StandardTimingDlg& d) {
+        PickSource(d, StandardTimingDlg::kFit);
+        Type(d, IDC_STD_WIDTH, QStringLiteral("1920"));
+        Type(d, IDC_STD_HEIGHT, QStringLiteral("1080"));
+        Type(d, IDC_STD_FPS, QStringLiteral("60"));
+        QCOMPARE(Text(d, IDC_STD_LOAD_LIMIT), QStringLiteral("0.9"));
+        QCOMPARE(List(d)->topLevelItemCount(), 1);
+        QCOMPARE(List(d)->topLevelItem(0)->text(3), QStringLiteral("74.25 MHz"));
+        QCOMPARE(List(d)->topLevelItem(0)->text(4), QStringLiteral("67.5 %"));
+        QCOMPARE(List(d)->topLevelItem(0)->text(5), QStringLiteral("OK"));
+        QVERIFY(OkEnabled(d));
+        Type(d, IDC_STD_FPS, QStringLiteral("0"));
+        QCOMPARE(List(d)->topLevelItemCount(), 0);
+        QVERIFY2(Label(d, IDC_STD_STATUS).startsWith(QStringLiteral("No timing fits: ")), qPrintable(Label(d, IDC_STD_STATUS)));
+        QVERIFY(!OkEnabled(d));
+    });
+}
+
+QTEST_MAIN(TestStandardTimingDialog)
+#include "tst_standardtimingdialog.moc"
