@@ -6,7 +6,9 @@
 #include "OrvaneCli.h"
 #include "QIVSettingHelper.h"
 
+#include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -14,6 +16,18 @@
 #include <string_view>
 
 namespace orvanecli {
+
+// The link that modes assumes without a file, and the lane counts that fit
+// and modes take.
+inline constexpr int kMaxLanes = 4;
+inline constexpr int kDefaultLanes = 4;
+inline constexpr double kDefaultRateMbps = 800.0;
+
+// A picture side in pixels: a PNG of at most 64 MiB in memory at the large
+// end. At the small end the picture must hold every part's text
+// (timingview::MinimumSize): a smaller one would leave parts out or be blank.
+inline constexpr int kMaxPictureSide = 4096;
+inline constexpr QSize kDefaultPictureSize(720, 840);
 
 void Out(Streams& io, std::string_view text);
 void Err(Streams& io, std::string_view text);
@@ -33,6 +47,18 @@ bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& ar
 bool ParseFileCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
                       std::string_view command, QString& file, int& status,
                       FileArgument need = FileArgument::Required);
+
+// The option `name` (its long name) as the parsers take it and --help lists
+// it: from the option table, which the help's Options section is made from.
+QCommandLineOption CliOption(std::string_view name);
+
+// The Options and Exit status sections of --help, from the option table and
+// the exit statuses.
+std::string OptionsHelp();
+
+// While OptionsAcceptedDuring runs, adds the options `parser` takes to what
+// it returns.
+void NoteAcceptedOptions(const QCommandLineParser& parser);
 
 // Loads `file` into `setting` alone; on failure prints the library's message.
 bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting);

@@ -16,19 +16,13 @@
 namespace orvanecli {
 namespace {
 
-// A picture side in pixels: a PNG of at most 64 MiB in memory at the large
-// end. At the small end the picture must hold every part's text
-// (timingview::MinimumSize): a smaller one would leave parts out or be blank.
-constexpr int kMaxSide = 4096;
-constexpr QSize kDefaultSize(720, 840);
-
 // "WxH", each side a whole number from the smallest size that `font` allows
-// to kMaxSide.
+// to kMaxPictureSide.
 std::optional<QSize> ParseSize(const std::string& text, const QFont& font, std::string& reason) {
     const std::size_t x = text.find_first_of("xX");
     const auto side = [&](std::string_view part) -> std::optional<int> {
         const auto value = numtext::ParseInt32(part);
-        if (!value || *value < 0 || *value > kMaxSide) return std::nullopt;
+        if (!value || *value < 0 || *value > kMaxPictureSide) return std::nullopt;
         return *value;
     };
     if (x != std::string::npos) {
@@ -43,7 +37,7 @@ std::optional<QSize> ParseSize(const std::string& text, const QFont& font, std::
         }
     }
     reason = "--size: " + Quoted(text) + " is not WxH with each side a whole number up to " +
-             std::to_string(kMaxSide) + " pixels";
+             std::to_string(kMaxPictureSide) + " pixels";
     return std::nullopt;
 }
 
@@ -61,8 +55,8 @@ bool NeedsGuiApplication(int argc, char** argv) {
 int RunDraw(const QStringList& arguments, Streams& io) {
     const auto UsageError = [&io](std::string_view reason) { return orvanecli::UsageError(io, reason, "draw"); };
     QCommandLineParser parser;
-    const QCommandLineOption output({"o", "output"}, "The picture to write: .svg or .png.", "OUT");
-    const QCommandLineOption size("size", "The picture's size in pixels.", "WxH");
+    const QCommandLineOption output = CliOption("output");
+    const QCommandLineOption size = CliOption("size");
     parser.addOptions({output, size});
     QString file;
     int status = kExitOk;
@@ -74,7 +68,7 @@ int RunDraw(const QStringList& arguments, Streams& io) {
     timingview::Format format = timingview::Format::Png;
     if (!timingview::FormatOfPath(out, format))
         return UsageError("-o: " + Quoted(out.toStdString()) + " must end in .svg or .png");
-    QSize pictureSize = kDefaultSize;
+    QSize pictureSize = kDefaultPictureSize;
     const QStringList sizes = parser.values(size);
     if (sizes.size() > 1) return UsageError("--size given more than once");
     const QFont font = timingview::DialogFont();

@@ -35,18 +35,18 @@ std::string Label(std::string_view name, std::string_view text) { return std::st
 std::optional<int> ParseLanes(std::string_view name, std::string_view text, std::string& reason) {
     const auto lanes = ParseInt(name, text, reason);
     if (!lanes) return std::nullopt;
-    if (*lanes >= 1 && *lanes <= 4) return static_cast<int>(*lanes);
-    reason = Label(name, text) + " is not 1 to 4";
+    if (*lanes >= 1 && *lanes <= kMaxLanes) return static_cast<int>(*lanes);
+    reason = Label(name, text) + " is not 1 to " + std::to_string(kMaxLanes);
     return std::nullopt;
 }
 
 // The picture and the load limit, read by fit and generate --fit alike.
 struct PictureOptions {
-    QCommandLineOption width{"width", "Active width in pixels.", "W"};
-    QCommandLineOption height{"height", "Active height in lines.", "H"};
-    QCommandLineOption fps{"fps", "Frame rate in frames per second.", "F"};
-    QCommandLineOption format{"format", "Pixel format index or name.", "FMT"};
-    QCommandLineOption maxLoad{"max-load", "The highest link load to accept.", "X"};
+    QCommandLineOption width = CliOption("width");
+    QCommandLineOption height = CliOption("height");
+    QCommandLineOption fps = CliOption("fps");
+    QCommandLineOption format = CliOption("format");
+    QCommandLineOption maxLoad = CliOption("max-load");
 
     void AddTo(QCommandLineParser& parser) const { parser.addOptions({width, height, fps, format, maxLoad}); }
     bool AnySet(const QCommandLineParser& parser) const {
@@ -94,10 +94,10 @@ struct PictureOptions {
 
 // The link of fit: lanes, data rate, clock mode and the one PCLK to try.
 struct LinkOptions {
-    QCommandLineOption lanes{"lanes", "CSI-2 data lanes, 1 to 4.", "N"};
-    QCommandLineOption rate{"rate", "Data rate per lane in Mbps.", "MBPS"};
-    QCommandLineOption noncontinuous{"noncontinuous", "The clock lane stops between lines."};
-    QCommandLineOption pclk{"pclk", "Try only this listed pixel clock.", "MHZ"};
+    QCommandLineOption lanes = CliOption("lanes");
+    QCommandLineOption rate = CliOption("rate");
+    QCommandLineOption noncontinuous = CliOption("noncontinuous");
+    QCommandLineOption pclk = CliOption("pclk");
 
     void AddTo(QCommandLineParser& parser) const { parser.addOptions({lanes, rate, noncontinuous, pclk}); }
     bool AnySet(const QCommandLineParser& parser) const {
@@ -267,8 +267,8 @@ int RunFit(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const PictureOptions picture;
     const LinkOptions link;
-    const QCommandLineOption json("json", "Print one JSON object.");
-    const QCommandLineOption batch("batch", "Read the cases from standard input.");
+    const QCommandLineOption json = CliOption("json");
+    const QCommandLineOption batch = CliOption("batch");
     picture.AddTo(parser);
     link.AddTo(parser);
     parser.addOptions({json, batch});
@@ -308,7 +308,7 @@ int RunFit(const QStringList& arguments, Streams& io) {
 int RunGenerateFit(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const PictureOptions picture;
-    const QCommandLineOption fitOption("fit", "Fit the timing to the file's link.");
+    const QCommandLineOption fitOption = CliOption("fit");
     picture.AddTo(parser);
     parser.addOption(fitOption);
     int status = kExitOk;

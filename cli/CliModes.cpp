@@ -21,9 +21,6 @@
 namespace orvanecli {
 namespace {
 
-constexpr int kDefaultLanes = 4;
-constexpr double kDefaultRateMbps = 800.0;
-
 qiv::DeviceClocks Clocks() {
     return {CQIVSettingHelper::PclkFreqList(), CQIVSettingHelper::TxClockFreqList()};
 }
@@ -169,13 +166,13 @@ std::string FormatModesJson(const std::vector<qiv::TimingRow>& rows) {
 int RunModes(const QStringList& arguments, Streams& io) {
     const auto usage = [&io](std::string_view reason) { return UsageError(io, reason, "modes"); };
     QCommandLineParser parser;
-    const QCommandLineOption edid("edid", "List the timings of an EDID file.", "EDID");
-    const QCommandLineOption format("format", "Pixel format index or name.", "FMT");
-    const QCommandLineOption lanes("lanes", "Lane count 1 to 4.", "N");
-    const QCommandLineOption rate("rate", "Data rate in Mbps.", "MBPS");
-    const QCommandLineOption noncontinuous("noncontinuous", "Clock lane not continuous.");
-    const QCommandLineOption all("all", "Also the timings the device cannot make.");
-    const QCommandLineOption json("json", "Print a JSON array.");
+    const QCommandLineOption edid = CliOption("edid");
+    const QCommandLineOption format = CliOption("format");
+    const QCommandLineOption lanes = CliOption("lanes");
+    const QCommandLineOption rate = CliOption("rate");
+    const QCommandLineOption noncontinuous = CliOption("noncontinuous");
+    const QCommandLineOption all = CliOption("all");
+    const QCommandLineOption json = CliOption("json");
     parser.addOptions({edid, format, lanes, rate, noncontinuous, all, json});
     int status = kExitOk;
     QString file;
@@ -191,7 +188,8 @@ int RunModes(const QStringList& arguments, Streams& io) {
     if (parser.isSet(lanes)) {
         laneCount = ParseInt("--lanes", lanesText, reason);
         if (!laneCount) return usage(reason);
-        if (*laneCount < 1 || *laneCount > 4) return usage("--lanes: " + Quoted(lanesText) + " is not 1 to 4");
+        if (*laneCount < 1 || *laneCount > kMaxLanes)
+            return usage("--lanes: " + Quoted(lanesText) + " is not 1 to " + std::to_string(kMaxLanes));
     }
     std::optional<double> rateMbps;
     if (parser.isSet(rate)) {

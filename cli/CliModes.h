@@ -12,12 +12,12 @@ namespace orvanecli {
 
 // The options of generate's standard-timing form.
 struct StandardTimingOptions {
-    QCommandLineOption vic{"vic", "A CTA-861 video format by its VIC.", "N"};
-    QCommandLineOption dmt{"dmt", "A VESA DMT mode by its id (0x52 or 82).", "ID"};
-    QCommandLineOption modeline{"modeline", "An X modeline.", "TEXT"};
-    QCommandLineOption edid{"edid", "The timings of an EDID file.", "EDID"};
-    QCommandLineOption timing{"timing", "The K-th timing of the EDID (1 = preferred).", "K"};
-    QCommandLineOption anyClock{"any-clock", "Write a PCLK the device does not list."};
+    QCommandLineOption vic = CliOption("vic");
+    QCommandLineOption dmt = CliOption("dmt");
+    QCommandLineOption modeline = CliOption("modeline");
+    QCommandLineOption edid = CliOption("edid");
+    QCommandLineOption timing = CliOption("timing");
+    QCommandLineOption anyClock = CliOption("any-clock");
 
     void AddTo(QCommandLineParser& parser) const { parser.addOptions({vic, dmt, modeline, edid, timing, anyClock}); }
     bool AnySet(const QCommandLineParser& parser) const {

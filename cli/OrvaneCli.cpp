@@ -167,71 +167,6 @@ constexpr std::string_view kGeneralUsage = "--help | --version\n";
 
 constexpr std::string_view kHelpIntro = "\nCreates, inspects and checks Orvane settings files without a display.\n\nCommands:\n";
 
-constexpr std::string_view kHelpOptions =
-    "\n"
-    "Options:\n"
-    "  --width W      active width in pixels: at least 1, and at least 2 in the\n"
-    "                 formats that move 2 pixels per PCLK (all but RGB888, Raw20)\n"
-    "  --height H     active height in lines, at least 1\n"
-    "  --fps F        frame rate in frames per second (decimal, exponent allowed)\n"
-    "  --vblank B     vertical blanking in PCLK periods at 148.5 MHz, at least 0\n"
-    "  --format FMT   pixel format, a list index or its name (case ignored):\n"
-    "                 0 YUV4:2:2 8bit, 1 RGB888, 2 Raw10, 3 Raw12, 4 Raw16,\n"
-    "                 5 Raw20, 6 Raw8(16bpp); default 0 (a standard timing and\n"
-    "                 modes with FILE: the file's)\n"
-    "  --separate     separate HS/DE\n"
-    "  --vic N        generate: a CTA-861 video format by its VIC\n"
-    "  --dmt ID       generate: a VESA DMT mode by its id, 0x52 or 82\n"
-    "  --modeline TEXT\n"
-    "                 generate: an X modeline, [Modeline \"name\"] CLOCK_MHZ HDISP\n"
-    "                 HSYNCSTART HSYNCEND HTOTAL VDISP VSYNCSTART VSYNCEND VTOTAL\n"
-    "                 [+hsync|-hsync] [+vsync|-vsync] [Interlace] [DoubleScan]\n"
-    "  --edid EDID    generate, modes: the timings of an EDID file\n"
-    "  --timing K     generate: the K-th timing of the EDID's list (detailed\n"
-    "                 timings first, then its VICs); default 1, the preferred one\n"
-    "  --any-clock    generate: also write a PCLK that the device does not list\n"
-    "  --lanes N      fit, modes: CSI-2 data lanes, 1 to 4; default 4\n"
-    "  --rate MBPS    fit, modes: data rate per lane in Mbps; default 800\n"
-    "  --noncontinuous\n"
-    "                 fit, modes: the clock lane stops between lines (default:\n"
-    "                 continuous)\n"
-    "  --all          modes: also the timings the device cannot make\n"
-    "  --pclk MHZ     fit: try only this pixel clock; it must be a listed one\n"
-    "  --max-load X   fit, generate --fit: the highest link load to accept, above 0\n"
-    "                 and at most 0.9; default 0.9\n"
-    "  --fit          generate: fit the timing to the file's link\n"
-    "  --json         print JSON: one object (modes: an array of objects)\n"
-    "  --strict       lint: a warning fails too (exit status 1)\n"
-    "  --dt           export: print the device-tree endpoint fragment\n"
-    "  --batch        read the cases from standard input\n"
-    "  -o, --output OUT\n"
-    "                 draw: the picture to write, OUT.svg or OUT.png\n"
-    "  --size WxH     draw: the picture's size in pixels, up to 4096 a side and at\n"
-    "                 least what the picture's text needs (a smaller size is a\n"
-    "                 usage error that names it); default 720x840\n"
-    "  -h, --help     print this help and exit\n"
-    "  -v, --version  print the version and exit\n"
-    "Options go after the command. Integers are decimal and must fit in 32 bits.\n"
-    "Numbers never depend on the locale: the decimal separator is always a point.\n"
-    "\n"
-    "Exit status:\n"
-    "  0   success\n"
-    "  1   the synthesis refused the input (\"Error: Input FPS too fast.\" and a\n"
-    "      line with the reason); fit or generate --fit refused: no timing\n"
-    "      fits; lint found an error (with --strict, also a warning); export:\n"
-    "      the lane index names no lane count or the data rate is not positive;\n"
-    "      generate: the device cannot make the standard timing (the reason is\n"
-    "      printed, nothing is written)\n"
-    "  2   the settings file or the EDID file could not be loaded\n"
-    "  3   the settings file could not be saved\n"
-    "  64  usage error: unknown command or option, an option before the command,\n"
-    "      a missing, malformed or out-of-range value, a VIC or DMT id the\n"
-    "      catalogue does not hold, --timing beyond the EDID's list\n"
-    "  65  synth --batch or fit --batch read at least one malformed line; a\n"
-    "      malformed modeline or EDID\n"
-    "  74  standard input or output could not be read or written, or draw could\n"
-    "      not write its picture\n";
-
 const Command* FindCommand(std::string_view name) {
     for (const Command& command : kCommands)
         if (command.name == name) return &command;
@@ -340,8 +275,9 @@ int Help(Streams& io) {
 
 bool ParseCommand(Streams& io, QCommandLineParser& parser, const QStringList& arguments,
                   std::string_view command, int& status) {
-    const QCommandLineOption help({"h", "help"}, "Print the help and exit.");
+    const QCommandLineOption help = CliOption("help");
     parser.addOption(help);
+    NoteAcceptedOptions(parser);
     if (tRecording) {
         RecordOptions(parser, tRecording->options);
         status = kExitOk;
@@ -483,12 +419,12 @@ namespace {
 
 // The synthesis options shared by synth and generate.
 struct SynthOptions {
-    QCommandLineOption width{"width", "Active width in pixels.", "W"};
-    QCommandLineOption height{"height", "Active height in lines.", "H"};
-    QCommandLineOption fps{"fps", "Frame rate in frames per second.", "F"};
-    QCommandLineOption vblank{"vblank", "Vertical blanking in PCLK periods.", "B"};
-    QCommandLineOption format{"format", "Pixel format index or name.", "FMT"};
-    QCommandLineOption separate{"separate", "Separate HS/DE."};
+    QCommandLineOption width = CliOption("width");
+    QCommandLineOption height = CliOption("height");
+    QCommandLineOption fps = CliOption("fps");
+    QCommandLineOption vblank = CliOption("vblank");
+    QCommandLineOption format = CliOption("format");
+    QCommandLineOption separate = CliOption("separate");
 
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({width, height, fps, vblank, format, separate});
@@ -564,8 +500,8 @@ int RunSynthBatch(Streams& io) {
 int RunSynth(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
     const SynthOptions synth;
-    const QCommandLineOption json("json", "Print one JSON object.");
-    const QCommandLineOption batch("batch", "Read the cases from standard input.");
+    const QCommandLineOption json = CliOption("json");
+    const QCommandLineOption batch = CliOption("batch");
     synth.AddTo(parser);
     parser.addOptions({json, batch});
     int status = kExitOk;
@@ -592,7 +528,7 @@ int RunSynth(const QStringList& arguments, Streams& io) {
 
 int RunShow(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
-    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption json = CliOption("json");
     parser.addOption(json);
     int status = kExitOk;
     QString file;
@@ -606,8 +542,8 @@ int RunShow(const QStringList& arguments, Streams& io) {
 
 int RunLint(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
-    const QCommandLineOption json("json", "Print one JSON object.");
-    const QCommandLineOption strict("strict", "A warning fails too.");
+    const QCommandLineOption json = CliOption("json");
+    const QCommandLineOption strict = CliOption("strict");
     parser.addOptions({json, strict});
     int status = kExitOk;
     QString file;
@@ -624,8 +560,8 @@ int RunLint(const QStringList& arguments, Streams& io) {
 
 int RunExport(const QStringList& arguments, Streams& io) {
     QCommandLineParser parser;
-    const QCommandLineOption dt("dt", "Print the device-tree endpoint fragment.");
-    const QCommandLineOption json("json", "Print one JSON object.");
+    const QCommandLineOption dt = CliOption("dt");
+    const QCommandLineOption json = CliOption("json");
     parser.addOptions({dt, json});
     int status = kExitOk;
     QString file;
@@ -701,7 +637,7 @@ int Run(const QStringList& arguments, Streams io) {
     // options included, belongs to that command's own parser.
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption version({"v", "version"}, "Print the version and exit.");
+    const QCommandLineOption version = CliOption("version");
     parser.addOption(version);
     std::string_view misplacedFor;
     if (const auto moved = MovedOptions(arguments, misplacedFor))
@@ -782,7 +718,7 @@ std::string HelpText() {
     std::string text = UsageText({});
     text += kHelpIntro;
     for (const Command& command : kCommands) text += command.help;
-    text += kHelpOptions;
+    text += OptionsHelp();
     return text;
 }
 

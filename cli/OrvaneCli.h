@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ int Run(const QStringList& arguments, Streams io);
 // The whole --help text, and the usage lines of one command ("Usage: ..."),
 // or of all commands when `command` is empty or names none.
 std::string HelpText();
+
+// The option names ("--width", "-o") that the commands' parsers accepted
+// while `run` ran: a command asked for --help shows them all.
+std::vector<std::string> OptionsAcceptedDuring(const std::function<void()>& run);
 std::string UsageText(std::string_view command);
 
 // What the parsers of the tool accept, read from the parsers themselves (the

@@ -4,7 +4,6 @@
 #include "MIPITimingGeneratorDlg.h"
 #include "QIVSettingHelper.h"
 #include "StandardTimingDlg.h"
-#include "TimingPicture.h"
 #include "TimingModel.h"
 #include "TimingSynthesis.h"
 #include "numtext.h"
@@ -12,17 +11,14 @@
 #include "tk_services.h"
 #include "wrap32.h"
 
-#include <QFontMetrics>
-#include <QLabel>
 
 #include <array>
 
 namespace {
 
-// List texts of the device's clocks: "%lf" for the parallel pixel clock,
-// "%.3f" for the MIPI data rate.
+// List text of the device's parallel pixel clock, "%lf"; the data rate's is
+// the link panel's (LinkPanel::DataRateText).
 QString PclkText(double mhz) { return QString::fromStdString(numtext::FormatFixed(mhz, qiv::kPclkDecimals)); }
-QString DataRateText(double mbps) { return QString::fromStdString(numtext::FormatFixed(mbps, qiv::kDataRateDecimals)); }
 
 // The device lists hold at most this many entries.
 constexpr int kMaxDeviceListEntries = 99;
@@ -44,32 +40,6 @@ constexpr std::array<TimingBox, 10> kTimingBoxes{{
     {IDC_DEPR, &sQIVSettingInfo2::nDEPR},
     {IDC_DEIP, &sQIVSettingInfo2::nDEIP},
 }};
-
-// "30.734 µs" for 30734.007 ns; a dash when the figure is absent.
-QString MicrosecondsText(const std::optional<double>& ns) {
-    if (!ns) return QStringLiteral("-");
-    return QString::fromStdString(numtext::FormatFixed(*ns / 1000.0, 3)) + QStringLiteral(" \u00b5s");
-}
-
-QString FindingText(const qiv::Finding& finding) { return QString::fromStdString(qiv::FindingLine(finding)); }
-
-// "Note: ..." for the notes on what the next Apply changes; "" without any.
-QString NoteLine(const QString& notes) { return notes.isEmpty() ? QString() : QStringLiteral("Note: ") + notes; }
-
-// The note first, for it is about to change the file, then `text` after
-// `separator`; `none` when there is neither.
-QString WithNote(const QString& note, const QString& text, const QString& none, const QString& separator) {
-    if (note.isEmpty()) return text.isEmpty() ? none : text;
-    return text.isEmpty() ? note : note + separator + text;
-}
-
-// Shows `text` in one line of the label, cut with an ellipsis when it does not
-// fit; the label's accessible description always holds the whole text.
-void SetPanelText(QLabel* label, const QString& text) {
-    if (!label || label->accessibleDescription() == text) return;
-    label->setAccessibleDescription(text);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
-}
 
 }  // namespace
 
@@ -103,30 +73,19 @@ void SettingMIPIAdvDlg::DoDataExchange(tk::DataExchange& dx) {
 
 bool SettingMIPIAdvDlg::OnInitDialog() {
     TabDialog::OnInitDialog();
-    // The link panel's way out shows only while it offers one.
-    GetDlgItem(IDC_LINK_USE_RATE)->hide();
-    GetDlgItem(IDC_LINK_USE_LANES)->hide();
-    m_bPageReady = 0;
-    m_bRecalcEnabled = 0;
+    m_link.Init();
     return true;
-}
-
-// Enter in the page applies the settings through the host.
-void SettingMIPIAdvDlg::OnOK() {
-    if (auto* host = dynamic_cast<TabHost*>(parentWidget())) host->OnApply();
 }
 
 // --- first fill and reload -------------------------------------------------
 
-void SettingMIPIAdvDlg::InitPage() {
+void SettingMIPIAdvDlg::FillPage() {
     m_clocks = CQIVSettingHelper::Clocks();
     tk::ComboBox* formats = Combo(IDC_PIXEL_FORMAT);
     formats->ResetContent();
     for (const char* name : qiv::kPixelFormatNames) formats->AddString(QString::fromLatin1(name));
     InitFromSetting();
     ShowInitialOutputInfo();
-    m_bPageReady = 1;
-    m_bRecalcEnabled = 1;
 }
 
 int SettingMIPIAdvDlg::InitFromSetting() { return LoadOrSelect(true); }
@@ -200,10 +159,10 @@ void SettingMIPIAdvDlg::LoadDataRateList(bool selectOnly) {
         for (int i = 0; i < kMaxDeviceListEntries; ++i) {
             double mbps = 0.0;
             if (CQIVSettingHelper::EnumTxClockFreq(m_strSettingPath.c_str(), i, &mbps) != 0) break;
-            list->InsertString(i, DataRateText(mbps));
+            list->InsertString(i, LinkPanel::DataRateText(mbps));
         }
     }
-    list->SelectString(DataRateText(m_pSetting->dDataRateMbps));
+    list->SelectString(LinkPanel::DataRateText(m_pSetting->dDataRateMbps));
 }
 
 // --- store -----------------------------------------------------------------
@@ -287,16 +246,12 @@ void SettingMIPIAdvDlg::ShowInitialOutputInfo() {
     SetDlgItemText(IDC_FPS, QString::fromStdString(numtext::FormatFixed(qiv::FirstShownFrameRate(info), 3)));
 }
 
-int SettingMIPIAdvDlg::Recalculate() {
-    if (m_bRecalcEnabled != 1 || m_bPageReady != 1) return 0;
+void SettingMIPIAdvDlg::RecalculatePage() {
     StoreToSetting();
     qiv::UpdateFrameSize(*m_pSetting);
     ShowOutputInfo();
     ShowLinkCheck();
-    return 1;
 }
-
-void SettingMIPIAdvDlg::EnableRecalc(bool enable) { m_bRecalcEnabled = enable ? 1 : 0; }
 
 // DEPP carries the active width: mirror it into the read-only Width box, whose
 // own update notification recalculates once more with the new width.
@@ -321,76 +276,15 @@ void SettingMIPIAdvDlg::OnSelChangeParallelPclk() {
 void SettingMIPIAdvDlg::ShowLinkCheck() {
     sQIVSettingInfo2 form = *m_pSetting;
     ReadForm(form);
-    const qiv::LinkReport report = qiv::CheckRecord(form, m_clocks);
-    const qiv::LinkFigures& link = report.link;
-
-    if (auto* bar = qobject_cast<tk::LevelBar*>(GetDlgItem(IDC_LINK_LOAD_BAR))) {
-        bar->SetLevel(link.utilisation.value_or(0.0));
-        bar->SetColor(timingview::palette::VerdictColour(link.verdict));
-    }
-    const auto label = [this](int id) { return qobject_cast<QLabel*>(GetDlgItem(id)); };
-    SetPanelText(label(IDC_LINK_LOAD),
-                 link.utilisation ? QString::fromStdString(qiv::LoadText(*link.utilisation)) : QStringLiteral("-"));
-    SetPanelText(label(IDC_LINK_VERDICT), QString::fromStdString(qiv::VerdictText(link)));
-    SetPanelText(label(IDC_LINK_LINE_TIME), MicrosecondsText(link.lineNs));
-    SetPanelText(label(IDC_LINK_BURST_TIME), MicrosecondsText(link.burstNs));
-
-    ShowWayOut(link);
-
-    const qiv::Finding* first = report.FirstProblem();
-    QString all;
-    for (const qiv::Finding& finding : report.findings) {
-        if (!all.isEmpty()) all += QLatin1Char('\n');
-        all += FindingText(finding);
-    }
-    QLabel* findings = label(IDC_LINK_FINDING);
-    const QString note = NoteLine(ApplyNotes());
-    SetPanelText(findings, WithNote(note, first ? FindingText(*first) : QString(), QStringLiteral("Timing consistent"),
-                                    QStringLiteral(". ")));
-    if (findings) {
-        const QString tip = WithNote(note, all, QString::fromLatin1(qiv::kNoFindingsText),
-                                     QStringLiteral("\n"));
-        if (findings->toolTip() != tip) findings->setToolTip(tip);
-    }
-}
-
-// The buttons that take the way out to ok, while the verdict is tight or over:
-// "Use 1200 Mbps" picks that entry of the data-rate list, "Use 2 lanes" that of
-// the lane-count list. A figure without a list entry offers no button.
-void SettingMIPIAdvDlg::ShowWayOut(const qiv::LinkFigures& link) {
-    const bool offer = link.verdict && *link.verdict != qiv::Verdict::Ok;
-    m_nWayOutRateIndex = -1;
-    m_nWayOutLaneIndex = -1;
-    if (offer && link.okRateMbps) m_nWayOutRateIndex = Combo(IDC_DATA_RATE)->findText(DataRateText(*link.okRateMbps), Qt::MatchExactly);
-    if (offer && link.okLanes) m_nWayOutLaneIndex = Combo(IDC_LANE_COUNT)->findText(QString::number(*link.okLanes), Qt::MatchExactly);
-
-    const auto show = [this](int id, int index, const QString& text) {
-        QWidget* button = GetDlgItem(id);
-        if (index >= 0) SetDlgItemText(id, text);
-        if (button->isHidden() == (index < 0)) return;
-        // A button about to hide hands the keyboard to the list it picks in.
-        if (index < 0 && button->hasFocus())
-            GetDlgItem(id == IDC_LINK_USE_RATE ? IDC_DATA_RATE : IDC_LANE_COUNT)->setFocus(Qt::OtherFocusReason);
-        button->setVisible(index >= 0);
-    };
-    show(IDC_LINK_USE_RATE, m_nWayOutRateIndex,
-         link.okRateMbps ? QStringLiteral("Use %1 Mbps").arg(QString::fromStdString(numtext::FormatShortest(*link.okRateMbps)))
-                         : QString());
-    show(IDC_LINK_USE_LANES, m_nWayOutLaneIndex,
-         link.okLanes ? QStringLiteral("Use %1 %2").arg(*link.okLanes).arg(*link.okLanes == 1 ? "lane" : "lanes")
-                      : QString());
+    m_link.Show(form, m_clocks, ApplyNotes());
 }
 
 void SettingMIPIAdvDlg::OnBnClickedUseRate() {
-    if (m_nWayOutRateIndex < 0) return;
-    Combo(IDC_DATA_RATE)->SetCurSel(m_nWayOutRateIndex);
-    ShowLinkCheck();
+    if (m_link.UseRate()) ShowLinkCheck();
 }
 
 void SettingMIPIAdvDlg::OnBnClickedUseLanes() {
-    if (m_nWayOutLaneIndex < 0) return;
-    Combo(IDC_LANE_COUNT)->SetCurSel(m_nWayOutLaneIndex);
-    ShowLinkCheck();
+    if (m_link.UseLanes()) ShowLinkCheck();
 }
 
 QString SettingMIPIAdvDlg::ApplyNotes() const {

@@ -6,10 +6,10 @@
 // before the set returns, so loads rely on the two flags (first fill, reload)
 // or on reading all values before changing any box.
 //
-// The "CSI-2 Link" panel shows the link check of what the form holds: it
-// follows every recalculation and every pick that changes the link (pixel
-// format, data rate, lane count, Continuous Clock, PCLK), reads the form into
-// a copy of the record and never stores anything itself.
+// The "CSI-2 Link" panel (LinkPanel) shows the link check of what the form
+// holds: it follows every recalculation and every pick that changes the link
+// (pixel format, data rate, lane count, Continuous Clock, PCLK), is given the
+// form read into a copy of the record and never stores anything itself.
 //
 // What the form cannot show of the record as loaded (an unlisted data rate, a
 // lane index outside 0..3, Width other than DEPP, ...) the next store changes;
@@ -17,7 +17,7 @@
 #pragma once
 
 #include "LinkCheck.h"
-
+#include "LinkPanel.h"
 #include "QIVSettingInfo.h"
 #include "resource.h"
 #include "TabDialog.h"
@@ -36,11 +36,8 @@ public:
     explicit SettingMIPIAdvDlg(QWidget* parent = nullptr);
     ~SettingMIPIAdvDlg() override;
 
-    void InitPage() override;
     int StoreToSetting() override;
     int LoadFromSetting() override;
-    int Recalculate() override;
-    void EnableRecalc(bool enable) override;
     int ShowOutputInfo() override;
 
     int InitFromSetting();
@@ -62,12 +59,11 @@ public:
     // Checks the link for the values the form holds and shows the result in
     // the "CSI-2 Link" panel. Changes nothing but the panel.
     void ShowLinkCheck();
-    // The link panel's way out: pick the data rate or lane count it offers,
-    // as the operator's own pick in that list would.
-    void ShowWayOut(const qiv::LinkFigures& link);
     // Takes a whole timing into the record and shows it in the boxes and the
     // lists, as the generator's and the Standard Timing dialog's OK do.
     void TakeAndShow(const qiv::TimingTake& take);
+    // The link panel's way out: pick the data rate or lane count it offers,
+    // as the operator's own pick in that list would, and check again.
     void OnBnClickedUseRate();
     void OnBnClickedUseLanes();
 
@@ -84,7 +80,10 @@ protected:
     void BindMessageMap() override;
     void DoDataExchange(tk::DataExchange& dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
+    void FillPage() override;
+    // Stores the form, recomputes the frame size and shows the output
+    // information and the link check.
+    void RecalculatePage() override;
 
 private:
     // What a store would write: every control read into `info`, in the order
@@ -99,10 +98,8 @@ private:
 
     // The device's clock lists, as the page's lists were filled from them.
     qiv::DeviceClocks m_clocks;
-    // What the way-out buttons pick: a data-rate list entry, a lane-count
-    // list entry; -1 when the button is hidden.
-    int m_nWayOutRateIndex = -1;
-    int m_nWayOutLaneIndex = -1;
+    // The "CSI-2 Link" panel.
+    LinkPanel m_link{*this};
     // The record as the first fill or the last reload showed it.
     sQIVSettingInfo2 m_loaded{};
     bool m_bLoaded = false;

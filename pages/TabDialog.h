@@ -38,19 +38,21 @@ public:
     std::int32_t m_bPageReady = 0;             // 1 once InitPage has filled the page
     std::int32_t m_bRecalcEnabled = 0;         // 1 while live recalculation is allowed
 
-    // Fill the lists, show the record, show the initial output information,
-    // then set both flags.
-    virtual void InitPage() = 0;
-    // Copy every control into the record. Returns 1.
-    virtual int StoreToSetting() = 0;
+    // Fills the page (FillPage), then sets both flags.
+    void InitPage();
+    // Copy every control into the record. Returns 1. A page without a form
+    // has nothing to copy.
+    virtual int StoreToSetting() { return 1; }
     // Show the record again, without rebuilding device-supplied lists. Returns 1.
     virtual int LoadFromSetting() = 0;
-    // When both flags are 1: store, recompute the frame size, show the output
-    // information and return 1; otherwise change nothing and return 0.
-    virtual int Recalculate() = 0;
-    virtual void EnableRecalc(bool enable) = 0;
-    // Show frame width, frame height and frame rate. Returns 1.
-    virtual int ShowOutputInfo() = 0;
+    // When both flags are 1: bring the page up to date with its form and the
+    // record (RecalculatePage) and return 1; otherwise change nothing and
+    // return 0.
+    virtual int Recalculate();
+    void EnableRecalc(bool enable);
+    // Show frame width, frame height and frame rate. Returns 1. A page that
+    // shows them some other way has nothing to do.
+    virtual int ShowOutputInfo() { return 1; }
     // Whether the page has a form that StoreToSetting copies into the record.
     // A page without one only shows the record.
     virtual bool HasForm() const { return true; }
@@ -63,6 +65,16 @@ public:
     virtual QString ApplyNotes() const { return {}; }
 
 protected:
+    // Fill the lists, show the record and show the initial output information.
+    virtual void FillPage() = 0;
+    // What Recalculate does while both flags are 1: for a page with a form,
+    // store it, recompute the frame size and show the output information.
+    virtual void RecalculatePage() = 0;
+
+    // Both flags start cleared: the page is not ready until InitPage.
+    bool OnInitDialog() override;
+    // Enter in a page applies the settings through the host.
+    void OnOK() override;
     // Escape is not the page's: it travels on to the host dialog, whose
     // Cancel ends the run.
     void ChildDialogKey(QKeyEvent* event) override;

@@ -13,8 +13,6 @@ bool TimingViewPage::OnInitDialog() {
     TabDialog::OnInitDialog();
     m_pView = new TimingView(this);
     m_pView->setGeometry(rect());
-    m_bPageReady = 0;
-    m_bRecalcEnabled = 0;
     return true;
 }
 
@@ -24,19 +22,7 @@ void TimingViewPage::resizeEvent(QResizeEvent* event) {
     if (m_pView) m_pView->setGeometry(rect());
 }
 
-// Enter on the picture applies the settings through the host, as on the
-// settings page.
-void TimingViewPage::OnOK() {
-    if (auto* host = dynamic_cast<TabHost*>(parentWidget())) host->OnApply();
-}
-
-void TimingViewPage::InitPage() {
-    LoadFromSetting();
-    m_bPageReady = 1;
-    m_bRecalcEnabled = 1;
-}
-
-int TimingViewPage::StoreToSetting() { return 1; }
+void TimingViewPage::FillPage() { LoadFromSetting(); }
 
 int TimingViewPage::LoadFromSetting() {
     if (!m_pView || !m_pSetting) return 1;
@@ -52,15 +38,6 @@ int TimingViewPage::LoadFromSetting() {
     return 1;
 }
 
-int TimingViewPage::Recalculate() {
-    if (m_bRecalcEnabled != 1 || m_bPageReady != 1) return 0;
-    LoadFromSetting();
-    return 1;
-}
-
-void TimingViewPage::EnableRecalc(bool enable) { m_bRecalcEnabled = enable ? 1 : 0; }
-
-// The picture shows the frame size and rate itself.
-int TimingViewPage::ShowOutputInfo() { return 1; }
+void TimingViewPage::RecalculatePage() { LoadFromSetting(); }
 
 void TimingViewPage::OnSetActive() { LoadFromSetting(); }

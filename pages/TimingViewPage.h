@@ -19,21 +19,17 @@ public:
     explicit TimingViewPage(QWidget* parent = nullptr);
     ~TimingViewPage() override;
 
-    void InitPage() override;
-    // Nothing to store: the page has no form.
-    int StoreToSetting() override;
     // Draws the record.
     int LoadFromSetting() override;
-    int Recalculate() override;
-    void EnableRecalc(bool enable) override;
-    int ShowOutputInfo() override;
     bool HasForm() const override { return false; }
     void OnSetActive() override;
 
     TimingView* m_pView = nullptr;
 
 protected:
+    void FillPage() override;
+    // Draws the record again.
+    void RecalculatePage() override;
     bool OnInitDialog() override;
-    void OnOK() override;
     void resizeEvent(QResizeEvent* event) override;
 };

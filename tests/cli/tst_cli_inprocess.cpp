@@ -79,6 +79,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void everyCommandInTheHelpRuns();
+    void helpListsEveryAcceptedOption();
     void batch_data();
     void batch();
     void synthPrintsTheTimingFieldsOfTheFile();
@@ -252,6 +253,35 @@ void TestCliInProcess::everyCommandInTheHelpRuns() {
         QVERIFY2(r.status == kExitOk && r.out == help, qPrintable(command + ": " + r.err));
         QVERIFY2(help.contains("\n  " + command + " "), qPrintable(command + " has no paragraph in the help"));
     }
+}
+
+void TestCliInProcess::helpListsEveryAcceptedOption() {
+    // The options every parser takes (the program's own, each command's and
+    // generate --fit's), as each parser reports them, are exactly those the
+    // help's Options section lists.
+    QList<QStringList> runs = {{"--help"}, {"generate", "--fit", "--help"}};
+    for (const QString& line : QString::fromStdString(UsageText({})).split('\n', Qt::SkipEmptyParts)) {
+        const QString word = line.section(QStringLiteral("orvane-cli "), 1).section(' ', 0, 0);
+        if (!word.startsWith('-')) runs.append({word, "--help"});
+    }
+    QSet<QString> accepted;
+    for (const std::string& name : OptionsAcceptedDuring([&runs] {
+             for (const QStringList& run : runs) RunCli(run);
+         }))
+        accepted.insert(QString::fromStdString(name));
+    QVERIFY2(accepted.contains("--width") && accepted.contains("-o") && accepted.contains("--output"),
+             qPrintable(QStringList(accepted.values()).join(' ')));
+
+    const QString help = QString::fromStdString(HelpText());
+    const QString options = help.section(QStringLiteral("\nOptions:\n"), 1).section(QStringLiteral("\nExit status:\n"), 0, 0);
+    QSet<QString> listed;
+    static const QRegularExpression kName(QStringLiteral("(?:^|, )(--?[A-Za-z][\\w-]*)"));
+    for (const QString& line : options.split('\n')) {
+        if (!line.startsWith(QStringLiteral("  -"))) continue;
+        const QString names = line.mid(2).section(QStringLiteral("  "), 0, 0);
+        for (const QRegularExpressionMatch& m : kName.globalMatch(names)) listed.insert(m.captured(1));
+    }
+    QCOMPARE(listed, accepted);
 }
 
 void TestCliInProcess::batch_data() {
