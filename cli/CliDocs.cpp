@@ -296,8 +296,12 @@ std::string BashCompletion(std::string_view script, const CliDescription& cli, s
 
     std::string tables = "# The commands of orvane-cli and their options, as its parsers hold them.\n";
     tables += "_orvane_cli_command_names() {\n    names=(";
-    for (std::size_t c = 0; c < cli.commands.size(); ++c)
-        tables += (c ? " " : "") + ShellWord(cli.commands[c].name);
+    // Appended piece by piece: a literal prepended to a temporary makes GCC 12
+    // at -O3 report a false -Wrestrict overlap.
+    for (std::size_t c = 0; c < cli.commands.size(); ++c) {
+        if (c) tables += ' ';
+        tables += ShellWord(cli.commands[c].name);
+    }
     tables += ")\n}\n\n_orvane_cli_command_spec() {\n    case $1 in\n";
     tables += Spec({}, cli.options, false);
     for (const CommandDescription& command : cli.commands)
@@ -305,7 +309,10 @@ std::string BashCompletion(std::string_view script, const CliDescription& cli, s
     tables += "    *) return 1 ;;\n    esac\n}\n\n";
     tables += "# The pixel-format names that --format takes (case ignored).\n";
     tables += "_orvane_cli_format_names() {\n    names=(";
-    for (int f = 0; f < qiv::kPixelFormatCount; ++f) tables += (f ? " " : "") + ShellWord(qiv::kPixelFormatNames[f]);
+    for (int f = 0; f < qiv::kPixelFormatCount; ++f) {
+        if (f) tables += ' ';
+        tables += ShellWord(qiv::kPixelFormatNames[f]);
+    }
     tables += ")\n}\n";
 
     std::string out(script.substr(0, at));

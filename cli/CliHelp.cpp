@@ -185,9 +185,20 @@ std::string Wrapped(const std::string& text, std::string_view indent) {
 }
 
 std::string OptionLine(const OptionRow& row) {
-    std::string names = row.shortName.empty() ? "" : "-" + std::string(row.shortName) + ", ";
-    names += "--" + std::string(row.name);
-    if (!row.value.empty()) names += " " + std::string(row.value);
+    // Appended piece by piece: a literal prepended to a temporary makes GCC 12
+    // at -O3 report a false -Wrestrict overlap.
+    std::string names;
+    if (!row.shortName.empty()) {
+        names += '-';
+        names += row.shortName;
+        names += ", ";
+    }
+    names += "--";
+    names += row.name;
+    if (!row.value.empty()) {
+        names += ' ';
+        names += row.value;
+    }
     const std::string indent(kHelpColumn, ' ');
     std::string text = "  " + names;
     if (text.size() + 2 <= kHelpColumn)

@@ -232,11 +232,19 @@ std::string FormatModeline(const StandardTiming& t) {
     const std::int64_t vss = d * (t.vactive + t.vfront);
     const std::int64_t vse = vss + d * t.vsync;
     std::string text = "Modeline ";
-    if (!t.label.empty()) text += "\"" + t.label + "\" ";
+    if (!t.label.empty()) {
+        text += '"';
+        text += t.label;
+        text += "\" ";
+    }
     text += clock;
     for (std::int64_t value : {t.hactive, t.hactive + t.hfront, t.hactive + t.hfront + t.hsync, t.HTotal(),
-                               d * t.vactive, vss, vse, vse + d * t.vback})
-        text += " " + std::to_string(value);
+                               d * t.vactive, vss, vse, vse + d * t.vback}) {
+        // Appended piece by piece: a literal prepended to a temporary makes
+        // GCC 12 at -O3 report a false -Wrestrict overlap.
+        text += ' ';
+        text += std::to_string(value);
+    }
     text += t.hsyncPositive ? " +hsync" : " -hsync";
     text += t.vsyncPositive ? " +vsync" : " -vsync";
     if (t.interlaced) text += " Interlace";
