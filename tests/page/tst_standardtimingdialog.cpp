@@ -255,8 +255,10 @@ void TestStandardTimingDialog::brokenEdidListsNothing() {
     truncated.resize(200);
     edidbytes::Bytes checksum = edidbytes::Monitor();
     checksum[127] ^= 1;
-    for (const auto& [name, bytes] : {std::pair{QStringLiteral("cut.bin"), truncated},
-                                      std::pair{QStringLiteral("sum.bin"), checksum}}) {
+    for (const auto& file : {std::pair{QStringLiteral("cut.bin"), truncated},
+                             std::pair{QStringLiteral("sum.bin"), checksum}}) {
+        const QString name = file.first;
+        const edidbytes::Bytes& bytes = file.second;
         const QString path = dir.filePath(name);
         QVERIFY(WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
         Opened o;
