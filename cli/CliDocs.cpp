@@ -260,7 +260,7 @@ std::string_view KindOf(const OptionDescription& option) {
     return "value";
 }
 
-std::string Spec(std::string_view pattern, const std::vector<OptionDescription>& options, bool takesFile) {
+std::string OptionCase(std::string_view pattern, const std::vector<OptionDescription>& options, bool takesFile) {
     std::string line = "    " + (pattern.empty() ? std::string("''") : ShellWord(pattern)) + ") opts=(";
     bool first = true;
     for (const OptionDescription& option : options)
@@ -302,10 +302,10 @@ std::string BashCompletion(std::string_view script, const CliDescription& cli, s
         if (c) tables += ' ';
         tables += ShellWord(cli.commands[c].name);
     }
-    tables += ")\n}\n\n_orvane_cli_command_spec() {\n    case $1 in\n";
-    tables += Spec({}, cli.options, false);
+    tables += ")\n}\n\n_orvane_cli_command_options() {\n    case $1 in\n";
+    tables += OptionCase({}, cli.options, false);
     for (const CommandDescription& command : cli.commands)
-        tables += Spec(command.name, command.options, command.takesFile);
+        tables += OptionCase(command.name, command.options, command.takesFile);
     tables += "    *) return 1 ;;\n    esac\n}\n\n";
     tables += "# The pixel-format names that --format takes (case ignored).\n";
     tables += "_orvane_cli_format_names() {\n    names=(";

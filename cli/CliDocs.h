@@ -27,7 +27,7 @@ std::string ManPage(std::string_view help, std::string_view name, std::string_vi
 // The bash completion script: `script` with its line "@TABLES@" replaced by
 // the shell functions that hold the commands and options of `cli`:
 //   _orvane_cli_command_names   sets `names` to the commands;
-//   _orvane_cli_command_spec C  sets `opts` to the options of command C (the
+//   _orvane_cli_command_options C  sets `opts` to the options of command C (the
 //                               options before any command for C = ""),
 //                               each as NAME=KIND, KIND one of switch, file,
 //                               format and value, and `takes_file` to yes or
