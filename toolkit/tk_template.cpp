@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QHash>
 #include <QJsonDocument>
@@ -87,13 +89,18 @@ QString LoadString(int id) {
 
 QIcon AppIcon() {
     // Decoded once per application, and only the sizes a window shows; the
-    // 128 and 256 px files are for the desktop's icon theme.
+    // 128 and 256 px files are for the desktop's icon theme. The files are
+    // PNG and read as PNG only: a reader left to detect the format would
+    // first load every image-format plugin installed (and the libraries they
+    // need) to ask each whether it knows the file, before the window can open.
     static QIcon* icon = nullptr;
     if (!icon) {
         icon = new QIcon;
         for (int size : {16, 24, 32, 48, 64}) {
-            QPixmap pixmap;
-            if (pixmap.load(QStringLiteral(":/icons/orvane-%1.png").arg(size), "PNG")) icon->addPixmap(pixmap);
+            QImageReader reader(QStringLiteral(":/icons/orvane-%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage image = reader.read();
+            if (!image.isNull()) icon->addPixmap(QPixmap::fromImage(image));
         }
         qAddPostRoutine([] {
             delete icon;
