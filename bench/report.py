@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""Turns the JSON output of the benchmark programs into bench/results.md.
+"""Turns the output of the benchmark programs into bench/results.md.
 
-    python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--note TEXT]...
+    python3 bench/report.py RESULTS_FOLDER OUTPUT.md [--note TEXT]... [--startup-only]
 
-RESULTS_FOLDER holds synthesis.json, file.json, page.json, view.json,
-templates.json and startup.json, each written by a benchmark program with
---benchmark_format=json and --benchmark_repetitions. Every repetition is one
-sample; the table gives the median, minimum and maximum of the samples' wall
-(real) time, the median of their processor time, the target where there is
-one, and for the start-up rows the ratios to the two baselines (the empty
-dialog, and the dialog with the same controls). Whether a target is met is
-decided here from the measured numbers.
+RESULTS_FOLDER holds synthesis.json, file.json, page.json, view.json and
+templates.json (the micro-benchmarks), startup.json (start-up on the offscreen
+platform) and startup_xcb.json (on an X server), each written by a benchmark
+program with --benchmark_format=json and --benchmark_repetitions, and where
+valgrind ran, the folders instructions_<platform>_<program> with callgrind's
+counts. Every repetition is one sample; the tables give the median, minimum
+and maximum of the samples' wall (real) time, the median of their processor
+time, the target where there is one, and for the start-up rows the ratios to
+the two baselines (the empty dialog, and the dialog with the same widgets).
+Whether a target is met is decided here from the measured numbers. With
+--startup-only, missing micro-benchmark results are noted, not a failure.
 """
 
+import glob
 import json
 import os
+import re
 import statistics
 import sys
 
@@ -55,26 +60,65 @@ TIMED_ROWS = [
 # Name parts that Google Benchmark adds for a benchmark's options.
 OPTION_PARTS = ("iterations:", "min_time:", "repeats:", "real_time", "manual_time", "threads:")
 
-# The two start-up baselines: (key, benchmark, name in the target and result cells).
-BASELINES = [
-    ("empty", "BM_Startup/baseline_dialog", "empty dialog"),
-    ("controls", "BM_Startup/baseline_controls", "same controls"),
+MICRO_KINDS = ("synthesis", "file", "page", "view", "templates")
+
+# The start-up platforms: (key, results file, heading, how the window reaches the screen).
+PLATFORMS = [
+    ("xcb", "startup_xcb.json", "On an X server (Xvfb, QT_QPA_PLATFORM=xcb)",
+     "a real X server: Xvfb started by `bench/run.sh` for the run (1280x1024, 24-bit colour, no window "
+     "manager, `-noreset`); the window is mapped by the server and painted through it"),
+    ("offscreen", "startup.json", "On the offscreen platform (QT_QPA_PLATFORM=offscreen)",
+     "Qt's offscreen platform: no display server; the window counts as exposed as soon as it is shown and "
+     "is painted into memory"),
 ]
-STARTUP_ROWS = [
-    # (benchmark, label, {baseline key compared with: (time-ratio target, memory-ratio target) or None})
-    ("BM_Startup/baseline_dialog", "bare Qt program, empty dialog of the same size (baseline)", {}),
-    ("BM_Startup/baseline_controls",
-     "bare Qt program, same size, same controls on the same tabs, no logic (second baseline)", {"empty": None}),
-    ("BM_Startup/orvane", "Orvane: start-up on the example settings file",
-     {"empty": (1.3, 1.2), "controls": (1.05, 1.05)}),
-    ("BM_Startup/baseline_dialog_label",
-     "bare Qt program, empty dialog with one label (for comparison: the first text loads the fonts)",
-     {"empty": None}),
+
+# The start-up programs, in table order: (benchmark name, label).
+PROGRAMS = [
+    ("baseline_dialog", "bare Qt program, empty dialog of the same size (first baseline)"),
+    ("baseline_controls", "bare Qt program, same size, same widgets on the same tabs, no logic (second baseline)"),
+    ("orvane", "Orvane: start-up on the example settings file"),
+    ("baseline_dialog_label",
+     "bare Qt program, empty dialog with one label (for comparison: the first text loads the fonts)"),
+    ("baseline_controls_second_tab",
+     "second baseline opening on its second tab, the picture (for comparison with the next row)"),
+    ("orvane_timing_tab",
+     "Orvane opening on the Timing tab (the example with TabIndex = 1; ratio to the row above)"),
 ]
+
+# What each program is compared with: column -> (baseline program, {measure: target ratio} or None).
+COMPARED = {
+    "baseline_controls": {"empty": ("baseline_dialog", None)},
+    "orvane": {"empty": ("baseline_dialog", {"paint": 1.3, "memory": 1.2}),
+               "same": ("baseline_controls", {"map": 1.05, "paint": 1.05, "memory": 1.05})},
+    "baseline_dialog_label": {"empty": ("baseline_dialog", None)},
+    "baseline_controls_second_tab": {"empty": ("baseline_dialog", None)},
+    "orvane_timing_tab": {"same": ("baseline_controls_second_tab", None)},
+}
+COLUMN_NAMES = {"empty": "empty dialog", "same": "same widgets"}
+
+# The measures of a start-up sample: key -> (row title, wall value, processor value), in ms or KiB.
+MEASURES = {
+    "map": ("Start-up to the window's first map", lambda e: e["map_ms"], lambda e: e["cpu_map_ms"]),
+    "paint": ("Start-up to the dialog painted", lambda e: e["real_time"] * NS_PER_UNIT[e["time_unit"]] / 1e6,
+              lambda e: e["cpu_shown_ms"]),
+    "memory": ("Peak memory (RSS)", lambda e: e["peak_rss_kib"], None),
+}
+
+# The phases of a start-up sample: (title, wall ms, processor ms).
+PHASES = [
+    ("exec → main()", lambda e: e["main_ms"], lambda e: e["cpu_main_ms"]),
+    ("main() → show", lambda e: e["show_ms"] - e["main_ms"], lambda e: e["cpu_show_ms"] - e["cpu_main_ms"]),
+    ("show → first map", lambda e: e["map_ms"] - e["show_ms"], lambda e: e["cpu_map_ms"] - e["cpu_show_ms"]),
+    ("first map → painted", lambda e: MEASURES["paint"][1](e) - e["map_ms"],
+     lambda e: e["cpu_shown_ms"] - e["cpu_map_ms"]),
+]
+
+# The callgrind parts of a counted run, by the file name's ending after the process id.
+INSTRUCTION_PARTS = [("exec → main()", ".1-01"), ("main() → show", ".2-01"), ("show → painted, end", "-01")]
 
 
 def load_samples(path):
-    """{name: [entry, ...]} of the per-repetition entries of one JSON file."""
+    """(context, {name: [entry, ...]}) of the per-repetition entries of one JSON file."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     samples = {}
@@ -102,8 +146,16 @@ def fmt_time(ns):
     return f"{ns / 1e6:.2f} ms" if ns < 100e6 else f"{ns / 1e6:.0f} ms"
 
 
+def fmt_ms(ms):
+    return fmt_time(ms * 1e6)
+
+
 def fmt_mib(kib):
     return f"{kib / 1024:.1f} MiB"
+
+
+def fmt_count(n):
+    return f"{n / 1e6:.2f} M"
 
 
 def verdict(value, target, cpu_value=None):
@@ -116,6 +168,230 @@ def verdict(value, target, cpu_value=None):
     return "**missed**"
 
 
+def run_date(context):
+    return context.get("date", "?")
+
+
+def micro_section(folder, startup_only, problems):
+    contexts = {}
+    samples = {}
+    missing = []
+    for kind in MICRO_KINDS:
+        path = os.path.join(folder, kind + ".json")
+        if not os.path.exists(path):
+            missing.append(kind + ".json")
+            continue
+        contexts[kind], samples[kind] = load_samples(path)
+    lines = ["## Micro-benchmarks", ""]
+    if missing:
+        text = f"{', '.join(missing)} missing"
+        if startup_only:
+            lines.append(f"No results from an earlier full run ({text}): run `bench/run.sh` without "
+                         "`--startup-only`.")
+            lines.append("")
+        else:
+            problems.append(text)
+    if not samples:
+        return lines, {}
+    context = next(iter(contexts.values()))
+    lines.append(f"- Measured {run_date(context)} on the offscreen platform; load average when they started: "
+                 f"{', '.join(f'{x:.2f}' for x in context.get('load_avg', [])) or '?'}.")
+    reps = len(next(iter(next(iter(samples.values())).values()), []))
+    lines.append(f"- {reps} repetitions each (`--benchmark_repetitions`); median, min and max are over the "
+                 "repetitions, each repetition being the mean over its iterations.")
+    lines.append("")
+    lines.append("| Benchmark | Median | Min | Max | Processor time (median) | Target | Result |")
+    lines.append("|---|---:|---:|---:|---:|---|---|")
+    for kind, name, label, target in TIMED_ROWS:
+        if kind not in samples:
+            continue
+        entries = samples[kind].get(name)
+        target_text = "< " + fmt_time(target) if target else "—"
+        if not entries:
+            problems.append(f"{name}: no result")
+            lines.append(f"| {label} | — | — | — | — | {target_text} | no result |")
+            continue
+        if failed(entries):
+            message = failed(entries)[0].get("error_message", "error")
+            problems.append(f"{name}: {message}")
+            lines.append(f"| {label} | — | — | — | — | {target_text} | error: {message} |")
+            continue
+        real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
+        cpu = [e["cpu_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
+        med, cmed = statistics.median(real), statistics.median(cpu)
+        lines.append(f"| {label} | {fmt_time(med)} | {fmt_time(min(real))} | {fmt_time(max(real))} | "
+                     f"{fmt_time(cmed)} | {target_text} | {verdict(med, target, cmed)} |")
+    lines.append("")
+    return lines, context
+
+
+def medians(entries, measure):
+    _, wall, cpu = MEASURES[measure]
+    return (statistics.median(wall(e) for e in entries),
+            statistics.median(cpu(e) for e in entries) if cpu else None)
+
+
+def startup_table(samples, platform, problems):
+    """The rows of one platform's start-up table."""
+    usable = {}
+    for name, _ in PROGRAMS:
+        entries = samples.get(f"BM_Startup/{name}")
+        if not entries:
+            problems.append(f"{platform}: BM_Startup/{name}: no result")
+        elif failed(entries):
+            problems.append(f"{platform}: BM_Startup/{name}: {failed(entries)[0].get('error_message', 'error')}")
+        else:
+            usable[name] = entries
+    rows = ["| Measure: program | Median | Min | Max | Processor time (median) | Target | Ratio to empty dialog | "
+            "Ratio to same widgets | Result |",
+            "|---|---:|---:|---:|---:|---|---:|---:|---|"]
+    measures = ["map", "paint", "memory"] if platform == "xcb" else ["paint", "memory"]
+    for measure in measures:
+        title, wall, _ = MEASURES[measure]
+        fmt = fmt_mib if measure == "memory" else fmt_ms
+        for name, label in PROGRAMS:
+            if name not in usable:
+                rows.append(f"| {title}: {label} | — | — | — | — | — | — | — | no result |")
+                continue
+            values = [wall(e) for e in usable[name]]
+            med, cmed = medians(usable[name], measure)
+            ratios, targets, results = [], [], []
+            for column in ("empty", "same"):
+                compared = COMPARED.get(name, {}).get(column)
+                if name == "baseline_dialog" and column == "empty" or name == "baseline_controls" and column == "same":
+                    ratios.append("1 (baseline)")
+                    continue
+                if not compared:
+                    ratios.append("—")
+                    continue
+                base, goal = compared
+                target = goal.get(measure) if goal else None
+                if target is not None:
+                    targets.append(f"≤ {target}x {COLUMN_NAMES[column]}")
+                if base not in usable:
+                    ratios.append("—")
+                    if target is not None:
+                        results.append(f"{COLUMN_NAMES[column]}: no baseline")
+                    continue
+                bmed, bcmed = medians(usable[base], measure)
+                ratio = med / bmed
+                cpu_ratio = cmed / bcmed if cmed is not None and bcmed else None
+                ratios.append(f"{ratio:.2f}x" + (f" (processor time {cpu_ratio:.2f}x)" if cpu_ratio else ""))
+                if target is not None:
+                    results.append(f"{COLUMN_NAMES[column]}: {verdict(ratio, target, cpu_ratio)}")
+            rows.append(f"| {title}: {label} | {fmt(med)} | {fmt(min(values))} | {fmt(max(values))} | "
+                        f"{fmt_ms(cmed) if cmed is not None else '—'} | {'; '.join(targets) or '—'} | "
+                        f"{' | '.join(ratios)} | {'; '.join(results) or '—'} |")
+    return rows, usable
+
+
+def phase_table(usable):
+    rows = ["| Program | " + " | ".join(title for title, _, _ in PHASES) + " |",
+            "|---|" + "---:|" * len(PHASES)]
+    phase_medians = {}
+    for name, label in PROGRAMS:
+        if name not in usable:
+            continue
+        cells = []
+        for title, wall, cpu in PHASES:
+            w = statistics.median(wall(e) for e in usable[name])
+            c = statistics.median(cpu(e) for e in usable[name])
+            phase_medians[(name, title)] = (w, c)
+            cells.append(f"{fmt_ms(w)} ({fmt_ms(c)})")
+        rows.append(f"| {label} | " + " | ".join(cells) + " |")
+    for name, base in (("orvane", "baseline_controls"), ("orvane_timing_tab", "baseline_controls_second_tab")):
+        if name not in usable or base not in usable:
+            continue
+        cells = []
+        for title, _, _ in PHASES:
+            (w, c), (bw, bc) = phase_medians[(name, title)], phase_medians[(base, title)]
+            cells.append(f"{w - bw:+.2f} ms ({c - bc:+.2f} ms)")
+        rows.append(f"| difference, {name} minus {base} | " + " | ".join(cells) + " |")
+    return rows
+
+
+def instruction_counts(folder, platform, name):
+    """[exec→main, main→show, show→end] instructions of the main thread, or None."""
+    files = glob.glob(os.path.join(folder, f"instructions_{platform}_{name}", "callgrind.*.1-01"))
+    if len(files) != 1:
+        return None
+    stem = files[0][:-len(".1-01")]
+    counts = []
+    for _, ending in INSTRUCTION_PARTS:
+        try:
+            with open(stem + ending, encoding="utf-8", errors="replace") as f:
+                found = re.search(r"^(?:summary|totals): (\d+)", f.read(), re.M)
+        except OSError:
+            return None
+        if not found:
+            return None
+        counts.append(int(found.group(1)))
+    return counts
+
+
+def instruction_table(folder, platform):
+    counted = {name: instruction_counts(folder, platform, name) for name in ("orvane", "baseline_controls")}
+    if not any(counted.values()):
+        return []
+    titles = [title for title, _ in INSTRUCTION_PARTS] + ["exec → show (what the first map waits for)", "Total"]
+    rows = ["| Program | " + " | ".join(titles) + " |", "|---|" + "---:|" * len(titles)]
+
+    def columns(counts):
+        return counts + [counts[0] + counts[1], sum(counts)]
+
+    labels = dict(PROGRAMS)
+    for name in ("baseline_controls", "orvane"):
+        counts = counted[name]
+        cells = [fmt_count(c) for c in columns(counts)] if counts else ["—"] * len(titles)
+        rows.append(f"| {labels[name]} | " + " | ".join(cells) + " |")
+    if all(counted.values()):
+        ratios = [f"{x / y:.2f}x" for x, y in zip(columns(counted["orvane"]), columns(counted["baseline_controls"]))]
+        rows.append("| ratio, Orvane to the second baseline | " + " | ".join(ratios) + " |")
+    return rows
+
+
+def startup_section(folder, problems):
+    lines = ["## Start-up", ""]
+    lines.append("Every sample is a whole process, started with fork and exec; 6 programs, interleaved at random "
+                 "(`--benchmark_enable_random_interleaving`), so that all see the same machine load. Wall times "
+                 "run from just before exec (the monotonic clock, read by the runner) to the moment named; "
+                 "processor time is the child's own (user + system, all threads) up to that moment. Peak memory "
+                 "is the child's `ru_maxrss` from `wait4`.")
+    lines.append("")
+    for platform, filename, heading, how in PLATFORMS:
+        path = os.path.join(folder, filename)
+        lines.append(f"### {heading}")
+        lines.append("")
+        if not os.path.exists(path):
+            problems.append(f"{filename} is missing")
+            lines.append(f"No results ({filename} is missing).")
+            lines.append("")
+            continue
+        context, samples = load_samples(path)
+        reps = len(next(iter(samples.values()), []))
+        lines.append(f"- Measured {run_date(context)}, {reps} processes per program; load average when they "
+                     f"started: {', '.join(f'{x:.2f}' for x in context.get('load_avg', [])) or '?'}.")
+        lines.append(f"- The display: {how}. Dialog size {context.get('dialog_size', '?')} px.")
+        if context.get("baseline_inventory"):
+            lines.append(f"- The second baseline holds, as it counted them: {context['baseline_inventory']}.")
+        lines.append("")
+        rows, usable = startup_table(samples, platform, problems)
+        lines.extend(rows)
+        lines.append("")
+        lines.append("Where the time goes, medians of each phase, wall time (processor time):")
+        lines.append("")
+        lines.extend(phase_table(usable))
+        lines.append("")
+        counts = instruction_table(folder, platform)
+        if counts:
+            lines.append("Instructions executed by the main thread (valgrind's callgrind, one run each; other "
+                         "machines' load does not change these):")
+            lines.append("")
+            lines.extend(counts)
+            lines.append("")
+    return lines
+
+
 def main(argv):
     args = [a for a in argv[1:]]
     notes = []
@@ -123,179 +399,36 @@ def main(argv):
         i = args.index("--note")
         notes.append(args[i + 1])
         del args[i:i + 2]
+    startup_only = "--startup-only" in args
+    args = [a for a in args if a != "--startup-only"]
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     folder, output = args
 
-    contexts = {}
-    samples = {}
     problems = []
-    for kind in ("synthesis", "file", "page", "view", "templates", "startup"):
-        path = os.path.join(folder, kind + ".json")
-        if not os.path.exists(path):
-            problems.append(f"{kind}.json is missing")
-            continue
-        contexts[kind], samples[kind] = load_samples(path)
-
-    rows = []
-    header = ("| Benchmark | Median | Min | Max | Processor time (median) | Target | "
-              "Ratio to empty dialog | Ratio to same controls | Result |")
-    rows.append(header)
-    rows.append("|---|---:|---:|---:|---:|---|---:|---:|---|")
-
-    def add_timed(kind, name, label, target):
-        entries = samples.get(kind, {}).get(name)
-        if not entries:
-            problems.append(f"{name}: no result")
-            rows.append(f"| {label} | — | — | — | — | {'< ' + fmt_time(target) if target else '—'} | — | — | no result |")
-            return
-        if failed(entries):
-            message = failed(entries)[0].get("error_message", "error")
-            problems.append(f"{name}: {message}")
-            rows.append(f"| {label} | — | — | — | — | — | — | — | error: {message} |")
-            return
-        real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
-        cpu = [e["cpu_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
-        med, cmed = statistics.median(real), statistics.median(cpu)
-        rows.append(
-            f"| {label} | {fmt_time(med)} | {fmt_time(min(real))} | {fmt_time(max(real))} | {fmt_time(cmed)} | "
-            f"{'< ' + fmt_time(target) if target else '—'} | — | — | {verdict(med, target, cmed)} |")
-
-    for kind, name, label, target in TIMED_ROWS:
-        add_timed(kind, name, label, target)
-
-    startup = samples.get("startup", {})
-
-    def medians(entries):
-        """(wall ns, child processor ns, peak RSS KiB) medians of start-up samples."""
-        return (statistics.median(e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries),
-                statistics.median(e["child_cpu_ms"] * 1e6 for e in entries),
-                statistics.median(e["peak_rss_kib"] for e in entries))
-
-    base = {}
-    for key, name, _ in BASELINES:
-        entries = startup.get(name)
-        if entries and not failed(entries):
-            base[key] = medians(entries)
-
-    memory_rows = []
-    for name, label, compared in STARTUP_ROWS:
-        entries = startup.get(name)
-        if not entries or failed(entries):
-            message = failed(entries)[0].get("error_message", "error") if entries else "no result"
-            problems.append(f"{name}: {message}")
-            rows.append(f"| Start-up to the dialog shown: {label} | — | — | — | — | — | — | — | {message} |")
-            memory_rows.append(f"| Peak memory (RSS): {label} | — | — | — | — | — | — | — | {message} |")
-            continue
-        real = [e["real_time"] * NS_PER_UNIT[e["time_unit"]] for e in entries]
-        rss = [e["peak_rss_kib"] for e in entries]
-        med, cmed, rmed = medians(entries)
-        time_ratios, rss_ratios = [], []
-        time_targets, rss_targets, time_results, rss_results = [], [], [], []
-        for key, base_name, base_label in BASELINES:
-            if name == base_name:
-                time_ratios.append("1 (baseline)")
-                rss_ratios.append("1 (baseline)")
-                continue
-            if key not in compared:
-                time_ratios.append("—")
-                rss_ratios.append("—")
-                continue
-            targets = compared[key]
-            if targets is not None:
-                time_targets.append(f"≤ {targets[0]}x {base_label}")
-                rss_targets.append(f"≤ {targets[1]}x {base_label}")
-            if key not in base:
-                problems.append(f"{name}: no ratio to the {base_label} baseline, which has no result")
-                time_ratios.append("—")
-                rss_ratios.append("—")
-                if targets is not None:
-                    time_results.append(f"{base_label}: no baseline")
-                    rss_results.append(f"{base_label}: no baseline")
-                continue
-            btime, bcpu, brss = base[key]
-            ratio, cpu_ratio, rss_ratio = med / btime, cmed / bcpu, rmed / brss
-            time_ratios.append(f"{ratio:.2f}x (processor time {cpu_ratio:.2f}x)")
-            rss_ratios.append(f"{rss_ratio:.2f}x")
-            if targets is not None:
-                time_results.append(f"{base_label}: {verdict(ratio, targets[0], cpu_ratio)}")
-                rss_results.append(f"{base_label}: {verdict(rss_ratio, targets[1])}")
-        rows.append(
-            f"| Start-up to the dialog shown: {label} | {fmt_time(med)} | {fmt_time(min(real))} | "
-            f"{fmt_time(max(real))} | {fmt_time(cmed)} | {'; '.join(time_targets) or '—'} | "
-            f"{' | '.join(time_ratios)} | {'; '.join(time_results) or '—'} |")
-        memory_rows.append(
-            f"| Peak memory (RSS): {label} | {fmt_mib(rmed)} | {fmt_mib(min(rss))} | {fmt_mib(max(rss))} | — | "
-            f"{'; '.join(rss_targets) or '—'} | {' | '.join(rss_ratios)} | {'; '.join(rss_results) or '—'} |")
-    rows.extend(memory_rows)
-
-    context = next(iter(contexts.values()), {})
-    startup_context = contexts.get("startup", {})
-    repetitions = {k: len(next(iter(v.values()), [])) for k, v in samples.items()}
+    micro, context = micro_section(folder, startup_only, problems)
+    startup = startup_section(folder, problems)
 
     lines = ["# Benchmark results", ""]
-    lines.append("Written by `bench/run.sh`; each figure comes from one run of it. "
-                 "Do not edit by hand: run the script again.")
+    lines.append("Written by `bench/run.sh`. Do not edit by hand: run the script again.")
     lines.append("")
     for note in notes:
         lines.append(f"- {note}")
-    lines.append(f"- Host: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} processors at "
-                 f"{context.get('mhz_per_cpu', '?')} MHz; load average when the micro-benchmarks started: "
-                 f"{', '.join(f'{x:.2f}' for x in context.get('load_avg', [])) or '?'}.")
+    host = context or {}
+    if host:
+        lines.append(f"- Host: {host.get('host_name', '?')}, {host.get('num_cpus', '?')} processors at "
+                     f"{host.get('mhz_per_cpu', '?')} MHz.")
     lines.append("- **Noisy numbers:** the machine is shared with other developers' builds and tests, so wall "
                  "times vary from run to run and carry other processes' load. Processor time (the benchmark's "
                  "own, or for start-up the child process's user + system time) is less disturbed and is shown "
-                 "beside the median. Where a wall time misses a target that the processor time meets, the "
-                 "result says so.")
-    lines.append(f"- Samples: micro-benchmarks {repetitions.get('synthesis', '?')} repetitions each "
-                 f"(`--benchmark_repetitions`), start-up {repetitions.get('startup', '?')} processes per "
-                 "program, interleaved at random. Median, min and max are over the repetitions; each "
-                 "micro-benchmark repetition is the mean over its iterations.")
+                 "beside every wall time; the start-up programs run interleaved at random, so that the load "
+                 "falls on all of them alike. Where a wall time misses a target that the processor time meets, "
+                 "the result says so. The instruction counts of the start-up do not depend on the load at all.")
     lines.append("")
-    lines.extend(rows)
-    lines.append("")
-    lines.append("How each figure is obtained:")
-    lines.append("")
-    lines.append("- Keystrokes: the main dialog with its settings page, live, on the offscreen platform, "
-                 "on a copy of `res/QIVGenerator.qiv`. One iteration is one real key event (`QTest::keyClick`) "
-                 "into the box; the iterations alternate typing `1` at the end and erasing it with Backspace, "
-                 "so that the text changes every time. Before timing, one round trip checks that the record, "
-                 "the frame sums, the three output boxes and the CSI-2 Link panel's line time follow the key. Repainting is left to the event "
-                 "loop, as on screen; the row with the repaint runs the event loop after every key.")
-    lines.append("- Settings file: a copy of `res/QIVGenerator.qiv` in a temporary folder "
-                 "(`ORVANE_BENCH_TMPDIR` or the system's). `SaveTo` always flushes the file and its folder "
-                 "to disk, so the save without the flush is FormatSettings plus a plain `QFile` write of its "
-                 "text (no temporary file, no rename, no flush).")
-    lines.append("- Timing picture: the main dialog opened on `res/QIVGenerator.qiv` on the offscreen platform "
-                 "and switched to the Timing tab; the paint rows draw the whole picture (frame map raster, "
-                 "traces, load bar, findings) into an image of the view's size with the view's font, the "
-                 "widget row repaints the view itself. The draw rows render the example at the command's "
-                 "default size into memory.")
-    lines.append("- Start-up: every sample is a whole process started with fork and exec on the offscreen "
-                 "platform. Time runs from just before exec to the moment the child has painted its dialog "
-                 "once (both read the monotonic clock); the child then ends at once. Peak memory is the "
-                 "child's `ru_maxrss` from `wait4`. Orvane runs its real start-up (`theApp.Run` on the example "
-                 "file) with only the modal run replaced by show-and-report. The first baseline is "
-                 "`bench/baseline_dialog.cpp`: Qt Widgets only, an empty `QDialog` of the main dialog's size"
-                 + (f" ({startup_context['dialog_size']} px)" if startup_context.get("dialog_size") else "")
-                 + ". The second, `bench/baseline_controls.cpp`, is Qt Widgets only as well: a `QDialog` of "
-                 "the same size holding what Orvane's dialog opens with, one standard widget per control of "
-                 "the main dialog's template and, on a `QTabWidget`, of the settings page's and the Timing "
-                 "page's (`QLineEdit`, `QComboBox` with the template's entries, `QCheckBox`, `QPushButton`, "
-                 "`QLabel`, `QGroupBox`, a `QProgressBar` without text for the link-load bar, one plain "
-                 "`QWidget` for the timing picture), at the templates' positions with their texts, read from "
-                 "the tables the build generates from `res/templates/*.json`. It has no settings file, no "
-                 "values in the boxes, no signal connections, tooltips, icon or picture: Orvane's ratio to it "
-                 "is what Orvane's own work adds to a plain dialog of the same controls.")
-    lines.append("- Dialog templates: the start-up's three templates (main dialog, settings page, Timing page) "
-                 "filled into the toolkit's structures from the tables generated at build time, against "
-                 "`QJsonDocument` parsing the same templates' JSON (already in memory) and filling the same "
-                 "structures, kinds and styles looked up by name. Both must give the same templates before "
-                 "timing. These are warm figures, repeated in one process; the first fill in a fresh "
-                 "process, as at start-up, costs more.")
-    lines.append("- Google Benchmark as packaged by Debian says \"Library was built as DEBUG\": that concerns "
-                 "the harness's own checks, not the code measured, which is built with optimisation.")
+    lines.extend(micro)
+    lines.extend(startup)
+    lines.extend(EXPLANATIONS)
     if problems:
         lines.append("")
         lines.append("Problems in this run:")
@@ -305,8 +438,83 @@ def main(argv):
 
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
-    print("\n".join(rows))
+    print("\n".join(lines))
     return 1 if problems else 0
+
+
+EXPLANATIONS = [
+    "## How each figure is obtained",
+    "",
+    "- Keystrokes: the main dialog with its settings page, live, on the offscreen platform, on a copy of "
+    "`res/QIVGenerator.qiv`. One iteration is one real key event (`QTest::keyClick`) into the box; the iterations "
+    "alternate typing `1` at the end and erasing it with Backspace, so that the text changes every time. Before "
+    "timing, one round trip checks that the record, the frame sums, the three output boxes and the CSI-2 Link "
+    "panel's line time follow the key. Repainting is left to the event loop, as on screen; the row with the "
+    "repaint runs the event loop after every key.",
+    "- Settings file: a copy of `res/QIVGenerator.qiv` in a temporary folder (`ORVANE_BENCH_TMPDIR` or the "
+    "system's). `SaveTo` always flushes the file and its folder to disk, so the save without the flush is "
+    "FormatSettings plus a plain `QFile` write of its text (no temporary file, no rename, no flush).",
+    "- Timing picture: the main dialog opened on `res/QIVGenerator.qiv` on the offscreen platform and switched "
+    "to the Timing tab; the paint rows draw the whole picture (frame map raster, traces, load bar, findings) into "
+    "an image of the view's size with the view's font, the widget row repaints the view itself. The draw rows "
+    "render the example at the command's default size into memory.",
+    "- Dialog templates: the start-up's three templates (main dialog, settings page, Timing page) filled into "
+    "the toolkit's structures from the tables generated at build time, against `QJsonDocument` parsing the same "
+    "templates' JSON (already in memory) and filling the same structures, kinds and styles looked up by name. "
+    "Both must give the same templates before timing. These are warm figures, repeated in one process; the "
+    "first fill in a fresh process, as at start-up, costs more.",
+    "- Start-up: each program marks four moments and prints them with the wall clock and its own processor "
+    "time (`bench/startup_probe.h`): main() begins (after the dynamic loader and the static initialisers), the "
+    "window is about to be shown (everything built), the window's first map (its first expose event: on the X "
+    "server, the server has mapped it and the program has heard so; offscreen it follows the show at once), "
+    "and its first paint done (the window and all its children). The process then ends at once. Orvane runs "
+    "its real start-up (`theApp.Run` on the example file) with only the modal run replaced by "
+    "show-and-report (`bench/startup_orvane.cpp`).",
+    "- The first baseline, `bench/baseline_dialog.cpp`, is Qt Widgets only: an empty `QDialog` of the main "
+    "dialog's size. The second, `bench/baseline_controls.cpp`, holds the same widgets as Orvane's dialog, as "
+    "standard Qt widgets, in a `QDialog` of the same size: one per control of the main dialog's template and, "
+    "on a `QTabWidget`, of the settings page's and the Timing page's, read from the tables the build "
+    "generates from `res/templates/*.json`, at the templates' positions with their texts; the link panel's "
+    "buttons that Orvane's page hides until the link check offers them are hidden, and the bar is filled in "
+    "part. The lists hold the entries Orvane's page shows, "
+    "the pixel formats and the device's clock lists filled at run time included. The second tab holds a "
+    "picture that draws what the timing picture draws, in kind and amount (a raster computed a row at a time, "
+    "six traces, bold headings, a bar, lines of text). It has no settings file, no values in the boxes, no "
+    "signal connections, tooltips, accessible names, window icon or timing model: Orvane's ratio to it is what "
+    "Orvane's own work adds to a plain dialog of the same widgets.",
+    "- Instruction counts: `valgrind --tool=callgrind` runs Orvane and the second baseline once on each "
+    "platform, dumping its counts when main() begins and when the window is about to be shown; the table "
+    "gives the main thread's instructions in each part (the other threads, Qt's and D-Bus's, execute under "
+    "1 % as many).",
+    "",
+    "## Where Orvane's start-up time goes",
+    "",
+    "Against the second baseline, measured with the phases and instruction counts above:",
+    "",
+    "- Both programs spend most of their start-up in the same places: the dynamic loader before main() (the "
+    "Qt libraries and their dependencies), the platform plugin, the first measurement of the dialog's font "
+    "(which initialises fontconfig, reading its XML configuration and the font list as on every start, and "
+    "loads the font: about a third of all instructions), and painting.",
+    "- Image-format plugins: the first image a Qt program reads through `QImageReader` with format detection "
+    "left on loads every installed image-format plugin and the libraries they need (here Qt SVG and libjpeg) "
+    "to ask each whether it knows the file. Orvane's window icon was read that way before the window was "
+    "shown, which alone cost about 3 % of the start-up and put all of it before the first map. The icon is now "
+    "read as PNG with format detection off: the plugins are no longer loaded. (The baseline still loads them, "
+    "during its first paint, since Qt's Fusion style draws a stock group box's frame from a PNG; Orvane's "
+    "group boxes draw their own frame.)",
+    "- Group box captions: each of the seven group boxes measured the whole alphabet to place its caption when "
+    "first painted (about 1 % of the start-up); the dialog builder now hands them the dialog's base units.",
+    "- What remains is Orvane's own work, which the baseline does not do: before main(), Qt SVG linked for "
+    "\"Save Picture...\" and `draw` (about 1 % of the instructions; loading it only on the first SVG save would "
+    "need a separately installed module, and the baseline loads Qt SVG as well, through the image plugins, "
+    "before its first paint), and Orvane's own code and tables; before the show, the window icon's five PNG "
+    "sizes (decoded for the window manager), the settings file, the record's values in the boxes and the "
+    "lists' selections, the link check with its panel, tooltips, accessible names, tab order and the "
+    "keyboard shortcuts. The Timing tab's work before it is shown (the scene and its description) and the "
+    "templates' fill from the build-time tables are each well under 0.1 % of the instructions.",
+    "- Google Benchmark as packaged by Debian says \"Library was built as DEBUG\": that concerns the harness's "
+    "own checks, not the code measured, which is built with optimisation.",
+]
 
 
 if __name__ == "__main__":

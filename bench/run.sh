@@ -1,26 +1,61 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, runs them all and writes bench/results.md.
+# Builds the benchmarks, runs them and writes bench/results.md.
 #
-#   bash bench/run.sh [BUILD_FOLDER]        (default: build)
+#   bash bench/run.sh [--startup-only] [BUILD_FOLDER]        (default: build)
 #
 # The folder must be an optimised build (Release or RelWithDebInfo, no
 # sanitizers); a folder that does not exist yet is configured as
-# RelWithDebInfo. The raw JSON of each program stays in
+# RelWithDebInfo. The raw results of each program stay in
 # BUILD_FOLDER/bench/results/.
+#
+# The start-up benchmarks run on each platform of ORVANE_BENCH_PLATFORMS: on
+# "offscreen" (Qt draws into memory) and on "xcb", a real X server: an Xvfb
+# that this script starts for the run and stops afterwards. Where valgrind is
+# installed, the instructions Orvane and the same-widget baseline execute are
+# also counted on each platform (one run each under callgrind), a figure the
+# machine's load does not change.
+#
+# --startup-only builds and runs the start-up benchmarks alone; the other
+# figures in the report are those the last full run left in the results
+# folder, each section saying when it was measured.
 #
 # Environment:
 #   ORVANE_BENCH_REPETITIONS  repetitions of each micro-benchmark (default 15)
-#   ORVANE_BENCH_PROCESSES    processes per start-up program (default 30)
+#   ORVANE_BENCH_PROCESSES    processes per start-up program and platform (default 30)
+#   ORVANE_BENCH_PLATFORMS    start-up platforms (default "offscreen xcb")
 #   ORVANE_BENCH_OUTPUT       the Markdown file to write (default bench/results.md)
 #   ORVANE_BENCH_TMPDIR       where the settings-file benchmarks write (default: the system's)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${1:-build}"
+startup_only=0
+dir=""
+for arg in "$@"; do
+  case "$arg" in
+    --startup-only) startup_only=1 ;;
+    -*) echo "run.sh: unknown option $arg (usage: bash bench/run.sh [--startup-only] [BUILD_FOLDER])" >&2
+        exit 2 ;;
+    *) if [ -n "$dir" ]; then echo "run.sh: one build folder only" >&2; exit 2; fi
+       dir="$arg" ;;
+  esac
+done
+dir="${dir:-build}"
 [[ "$dir" = /* ]] || dir="$root/$dir"
 repetitions="${ORVANE_BENCH_REPETITIONS:-15}"
 processes="${ORVANE_BENCH_PROCESSES:-30}"
+platforms="${ORVANE_BENCH_PLATFORMS:-offscreen xcb}"
 output="${ORVANE_BENCH_OUTPUT:-$root/bench/results.md}"
+
+for platform in $platforms; do
+  case "$platform" in
+    offscreen) ;;
+    xcb) if ! command -v Xvfb >/dev/null; then
+           echo "run.sh: Xvfb is not installed (scripts/setup.sh installs it), or leave xcb out of ORVANE_BENCH_PLATFORMS" >&2
+           exit 2
+         fi ;;
+    *) echo "run.sh: unknown platform '$platform' in ORVANE_BENCH_PLATFORMS (offscreen, xcb)" >&2; exit 2 ;;
+  esac
+done
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$dir/CMakeCache.txt"; }
 
@@ -43,12 +78,31 @@ else
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_BENCH=ON >/dev/null
 fi
 echo "run.sh: building the benchmarks in $dir ($type)"
-cmake --build "$dir" -j2 --target bench_all
+if [ "$startup_only" = 1 ]; then
+  cmake --build "$dir" -j2 --target bench_startup
+else
+  cmake --build "$dir" -j2 --target bench_all
+fi
 
 bin="$dir/bench"
 results="$bin/results"
 mkdir -p "$results"
-rm -f "$results"/*.json
+# Only the results this run makes again are dropped.
+rm -rf "$results"/startup*.json "$results"/instructions_*
+if [ "$startup_only" = 0 ]; then
+  rm -f "$results"/*.json
+fi
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 run() {
   local name="$1" program="$2"
@@ -57,23 +111,89 @@ run() {
   "$bin/$program" --benchmark_format=json "$@" >"$results/$name.json"
 }
 
-export QT_QPA_PLATFORM=offscreen
+# An X server for the xcb runs: no window manager, 24-bit colour, no network;
+# -noreset keeps it from starting over each time its last client (every
+# benchmarked program) ends. It picks a free display number itself.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local waited=0
+  while [ ! -s "$work/display" ]; do
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$waited" -ge 100 ]; then
+      echo "run.sh: Xvfb did not start:" >&2
+      cat "$work/xvfb.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  echo "run.sh: Xvfb on $DISPLAY"
+}
+
+# Instructions of Orvane and of the same-widget baseline, counted by callgrind
+# in three parts: exec to main(), main() to the show, the show to the end
+# (first map and paint). Each program's files land in a folder of its own.
+count_instructions() {
+  local platform="$1" size="$2"
+  if ! command -v valgrind >/dev/null; then
+    echo "run.sh: valgrind is not installed: no instruction counts"
+    return 0
+  fi
+  local name args
+  for name in orvane baseline_controls; do
+    if [ "$name" = orvane ]; then
+      args=("$bin/bench_startup_orvane" "$root/res/QIVGenerator.qiv")
+    else
+      args=("$bin/bench_baseline_controls" "--size=$size")
+    fi
+    local out="$results/instructions_${platform}_$name"
+    mkdir -p "$out"
+    echo "run.sh: counting the instructions of ${args[*]} ($platform)"
+    valgrind --tool=callgrind --separate-threads=yes --dump-before=main \
+      --dump-before='startup_probe::ShowReportAndExit*' --callgrind-out-file="$out/callgrind.%p" \
+      "${args[@]}" >"$out/output.txt" 2>&1 || { echo "run.sh: valgrind failed, see $out/output.txt" >&2; status=1; }
+  done
+}
+
+# Qt wants a private runtime folder, as a desktop session has.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
 status=0
-run synthesis bench_synthesis --benchmark_repetitions="$repetitions" || status=1
-run file bench_file --benchmark_repetitions="$repetitions" || status=1
-run page bench_page --benchmark_repetitions="$repetitions" || status=1
-run view bench_view --benchmark_repetitions="$repetitions" || status=1
-run templates bench_templates --benchmark_repetitions="$repetitions" || status=1
-run startup bench_startup --benchmark_repetitions="$processes" --benchmark_enable_random_interleaving=true || status=1
+if [ "$startup_only" = 0 ]; then
+  export QT_QPA_PLATFORM=offscreen
+  run synthesis bench_synthesis --benchmark_repetitions="$repetitions" || status=1
+  run file bench_file --benchmark_repetitions="$repetitions" || status=1
+  run page bench_page --benchmark_repetitions="$repetitions" || status=1
+  run view bench_view --benchmark_repetitions="$repetitions" || status=1
+  run templates bench_templates --benchmark_repetitions="$repetitions" || status=1
+fi
+for platform in $platforms; do
+  export QT_QPA_PLATFORM="$platform"
+  [ "$platform" = xcb ] && start_xvfb
+  name=startup
+  [ "$platform" = offscreen ] || name="startup_$platform"
+  run "$name" bench_startup --benchmark_repetitions="$processes" --benchmark_enable_random_interleaving=true || status=1
+  size="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["context"].get("dialog_size",""))' \
+          "$results/$name.json" 2>/dev/null || true)"
+  if [ -n "$size" ]; then
+    count_instructions "$platform" "$size"
+  fi
+done
 
 commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 if [ -n "$(git -C "$root" status --porcelain 2>/dev/null)" ]; then commit="$commit with local changes"; fi
 qt="$(sed -n 's/^Qt6Core_DIR:PATH=//p' "$dir/CMakeCache.txt")"
 qt_version="$(sed -n 's/.*PACKAGE_VERSION "\([0-9.]*\)".*/\1/p' "$qt/Qt6CoreConfigVersionImpl.cmake" 2>/dev/null | head -n 1)"
 compiler="$("$(cache_value CMAKE_CXX_COMPILER)" --version | head -n 1)"
+what="all benchmarks"
+[ "$startup_only" = 1 ] && what="the start-up benchmarks alone (--startup-only)"
 
-python3 "$root/bench/report.py" "$results" "$output" \
-  --note "Run on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit; $type build ($compiler, Qt ${qt_version:-6}); QT_QPA_PLATFORM=offscreen." \
+report_options=()
+[ "$startup_only" = 1 ] && report_options=(--startup-only)
+python3 "$root/bench/report.py" "$results" "$output" "${report_options[@]}" \
+  --note "Written by a run of $what on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit; $type build ($compiler, Qt ${qt_version:-6})." \
   || status=1
 echo "run.sh: wrote $output"
 exit "$status"
