@@ -20,7 +20,7 @@
 // rates) the same lists' entries. The link panel's way-out buttons are hidden,
 // as the page hides them until the link check offers one. The picture paints
 // what the timing picture paints, in kind and amount: a raster computed a
-// pixel row at a time, traces, a bar and lines of text.
+// pixel row at a time, traces, bold headings, a bar and lines of text.
 //
 // Left out on purpose, since they are Orvane's own work: the settings file,
 // the values in the boxes and the selections, signal connections, tooltips,
