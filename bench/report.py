@@ -113,8 +113,11 @@ PHASES = [
      lambda e: e["cpu_shown_ms"] - e["cpu_map_ms"]),
 ]
 
-# The callgrind parts of a counted run, by the file name's ending after the process id.
-INSTRUCTION_PARTS = [("exec → main()", ".1-01"), ("main() → show", ".2-01"), ("show → painted, end", "-01")]
+# The callgrind parts of a counted run (the main thread's), by the file name's
+# ending after the process id: the programs dump at main(), the show and the
+# first map; the last part runs to the end.
+INSTRUCTION_PARTS = [("exec → main()", ".1-01"), ("main() → show", ".2-01"), ("show → first map", ".3-01"),
+                     ("first map → painted, end", "-01")]
 
 
 def load_samples(path):
@@ -333,11 +336,11 @@ def instruction_table(folder, platform):
     counted = {name: instruction_counts(folder, platform, name) for name in ("orvane", "baseline_controls")}
     if not any(counted.values()):
         return []
-    titles = [title for title, _ in INSTRUCTION_PARTS] + ["exec → show (what the first map waits for)", "Total"]
+    titles = [title for title, _ in INSTRUCTION_PARTS] + ["exec → first map", "Total"]
     rows = ["| Program | " + " | ".join(titles) + " |", "|---|" + "---:|" * len(titles)]
 
     def columns(counts):
-        return counts + [counts[0] + counts[1], sum(counts)]
+        return counts + [sum(counts[:3]), sum(counts)]
 
     labels = dict(PROGRAMS)
     for name in ("baseline_controls", "orvane"):
@@ -483,9 +486,9 @@ EXPLANATIONS = [
     "signal connections, tooltips, accessible names, window icon or timing model: Orvane's ratio to it is what "
     "Orvane's own work adds to a plain dialog of the same widgets.",
     "- Instruction counts: `valgrind --tool=callgrind` runs Orvane and the second baseline once on each "
-    "platform, dumping its counts when main() begins and when the window is about to be shown; the table "
-    "gives the main thread's instructions in each part (the other threads, Qt's and D-Bus's, execute under "
-    "1 % as many).",
+    "platform; the programs have it dump its counts when main() begins, when the window is about to be shown "
+    "and at its first map (`bench/startup_probe.h`). The table gives the main thread's instructions in each "
+    "part (the other threads, Qt's and D-Bus's, execute a few per cent as many at most).",
     "",
     "## Where Orvane's start-up time goes",
     "",

@@ -132,8 +132,9 @@ start_xvfb() {
 }
 
 # Instructions of Orvane and of the same-widget baseline, counted by callgrind
-# in three parts: exec to main(), main() to the show, the show to the end
-# (first map and paint). Each program's files land in a folder of its own.
+# in four parts, which the programs mark themselves (bench/startup_probe.h):
+# exec to main(), main() to the show, the show to the first map, the first map
+# to the end (the paint). Each program's files land in a folder of its own.
 count_instructions() {
   local platform="$1" size="$2"
   if ! command -v valgrind >/dev/null; then
@@ -150,8 +151,7 @@ count_instructions() {
     local out="$results/instructions_${platform}_$name"
     mkdir -p "$out"
     echo "run.sh: counting the instructions of ${args[*]} ($platform)"
-    valgrind --tool=callgrind --separate-threads=yes --dump-before=main \
-      --dump-before='startup_probe::ShowReportAndExit*' --callgrind-out-file="$out/callgrind.%p" \
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out/callgrind.%p" \
       "${args[@]}" >"$out/output.txt" 2>&1 || { echo "run.sh: valgrind failed, see $out/output.txt" >&2; status=1; }
   done
 }

@@ -19,7 +19,19 @@
 // (ShowReportAndExit), so that its peak memory is that of the start-up alone:
 // tearing Qt down initialises the font configuration even in a program that
 // never drew text. Qt only: the bare Qt programs use it too.
+//
+// Run under valgrind's callgrind, the first three moments also dump its
+// counts, so that the instructions of each phase are counted apart (where
+// valgrind's header is installed; elsewhere, and when not under valgrind, the
+// dumps do nothing).
 #pragma once
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define STARTUP_PROBE_DUMP(moment) CALLGRIND_DUMP_STATS_AT(moment)
+#else
+#define STARTUP_PROBE_DUMP(moment) ((void)0)
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,7 +65,10 @@ inline Moment Now() { return {ClockNs(CLOCK_MONOTONIC), ClockNs(CLOCK_PROCESS_CP
 inline Moment g_main;
 
 // Call first thing in main().
-inline void MarkMain() { g_main = Now(); }
+inline void MarkMain() {
+    g_main = Now();
+    STARTUP_PROBE_DUMP("main");
+}
 
 // Notices the window's first expose event and its first paint. It watches the
 // whole application, since the expose event goes to the window's platform
@@ -68,8 +83,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && mapped.wallNs < 0 && watched == m_window.windowHandle() &&
-            m_window.windowHandle()->isExposed())
+            m_window.windowHandle()->isExposed()) {
             mapped = Now();
+            STARTUP_PROBE_DUMP("mapped");
+        }
         if (event->type() == QEvent::Paint && watched == &m_window) painted = true;
         return QObject::eventFilter(watched, event);
     }
@@ -103,6 +120,7 @@ inline void SaveGrab(QWidget& window) {
 // within ten seconds.
 [[noreturn]] inline void ShowReportAndExit(QWidget& window, int status) {
     const Moment show = Now();
+    STARTUP_PROBE_DUMP("show");
     FirstFrameWatch watch(window);
     QCoreApplication::instance()->installEventFilter(&watch);
     window.show();

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QHash>
 #include <QJsonDocument>
@@ -88,19 +87,17 @@ QString LoadString(int id) {
 }
 
 QIcon AppIcon() {
-    // Decoded once per application, and only the sizes a window shows; the
-    // 128 and 256 px files are for the desktop's icon theme. The files are
-    // PNG and read as PNG only: a reader left to detect the format would
-    // first load every image-format plugin installed (and the libraries they
-    // need) to ask each whether it knows the file, before the window can open.
+    // Built once per application from the pixels the build decoded from the
+    // icon's PNG files (only the sizes a window shows; the 128 and 256 px
+    // files are for the desktop's icon theme): decoding PNG here, before the
+    // window can open, cost more than all the rest of the icon's handling.
     static QIcon* icon = nullptr;
     if (!icon) {
         icon = new QIcon;
-        for (int size : {16, 24, 32, 48, 64}) {
-            QImageReader reader(QStringLiteral(":/icons/orvane-%1.png").arg(size), "png");
-            reader.setAutoDetectImageFormat(false);
-            const QImage image = reader.read();
-            if (!image.isNull()) icon->addPixmap(QPixmap::fromImage(image));
+        for (const IconPixels& pixels : CompiledIcons()) {
+            const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
+                               qsizetype(pixels.size) * 4, QImage::Format_ARGB32);
+            icon->addPixmap(QPixmap::fromImage(image));
         }
         qAddPostRoutine([] {
             delete icon;
