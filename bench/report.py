@@ -387,8 +387,8 @@ def startup_section(folder, problems):
         lines.append("")
         counts = instruction_table(folder, platform)
         if counts:
-            lines.append("Instructions executed by the main thread (valgrind's callgrind, one run each; other "
-                         "machines' load does not change these):")
+            lines.append("Instructions executed by the main thread (valgrind's callgrind, one run each; the "
+                         "machine's load does not change these):")
             lines.append("")
             lines.extend(counts)
             lines.append("")
