@@ -501,10 +501,12 @@ EXPLANATIONS = [
     "- Image-format plugins: the first image a Qt program reads through `QImageReader` with format detection "
     "left on loads every installed image-format plugin and the libraries they need (here Qt SVG and libjpeg) "
     "to ask each whether it knows the file. Orvane's window icon was read that way before the window was "
-    "shown, which alone cost about 3 % of the start-up and put all of it before the first map. The icon is now "
-    "read as PNG with format detection off: the plugins are no longer loaded. (The baseline still loads them, "
-    "during its first paint, since Qt's Fusion style draws a stock group box's frame from a PNG; Orvane's "
-    "group boxes draw their own frame.)",
+    "shown, which alone cost about 3 % of the start-up, all of it before the first map; decoding its five "
+    "PNG files cost another 1.5 %. The build now decodes the icon's pictures into a table of pixels "
+    "(`res/icon_pixels.cpp`, as it turns the dialog templates into tables), so that start-up neither decodes "
+    "PNG nor looks for image plugins. (The baseline still loads the plugins, during its first paint, since "
+    "Qt's Fusion style draws a stock group box's frame from a PNG; Orvane's group boxes draw their own "
+    "frame.)",
     "- Group box captions: each of the seven group boxes measured the whole alphabet to place its caption when "
     "first painted (about 1 % of the start-up); the dialog builder now hands them the dialog's base units. The "
     "main dialog and its two pages, which share one font, now measure it once instead of three times.",
@@ -512,8 +514,8 @@ EXPLANATIONS = [
     "\"Save Picture...\" (about 1 % of the instructions and half a millisecond; loading it only on the first "
     "SVG save would need a module installed and found apart from the program, and the baseline loads Qt SVG "
     "too, through the image plugins, once it paints a group box), and Orvane's own code, whose widget classes' "
-    "tables of virtual functions are bound to Qt's by the dynamic loader. Before the show: the window icon's "
-    "five PNG sizes (decoded for the window manager), the settings file, the record's values in the boxes and "
+    "tables of virtual functions are bound to Qt's by the dynamic loader. Before the show: the window icon "
+    "(five sizes, for the window manager), the settings file, the record's values in the boxes and "
     "the lists' selections, the link check with its panel, tooltips, accessible names, tab order and the "
     "keyboard shortcuts. The Timing tab's work before it is shown (the scene and its description) and the "
     "templates' fill from the build-time tables are each about 0.1 % of the instructions or less. This is why "
