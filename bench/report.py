@@ -121,9 +121,13 @@ INSTRUCTION_PARTS = [("exec → main()", ".1-01"), ("main() → show", ".2-01"),
 
 
 def load_samples(path):
-    """(context, {name: [entry, ...]}) of the per-repetition entries of one JSON file."""
+    """(context, {name: [entry, ...]}) of the per-repetition entries of one JSON file; ValueError when the
+    file is not the whole output of a benchmark program."""
     with open(path, encoding="utf-8") as f:
-        data = json.load(f)
+        try:
+            data = json.load(f)
+        except json.JSONDecodeError as e:
+            raise ValueError(f"{os.path.basename(path)} is not whole JSON ({e}): did its program end early?")
     samples = {}
     for entry in data.get("benchmarks", []):
         if entry.get("run_type") != "iteration":
@@ -184,7 +188,10 @@ def micro_section(folder, startup_only, problems):
         if not os.path.exists(path):
             missing.append(kind + ".json")
             continue
-        contexts[kind], samples[kind] = load_samples(path)
+        try:
+            contexts[kind], samples[kind] = load_samples(path)
+        except ValueError as e:
+            problems.append(str(e))
     lines = ["## Micro-benchmarks", ""]
     if missing:
         text = f"{', '.join(missing)} missing"
@@ -206,10 +213,11 @@ def micro_section(folder, startup_only, problems):
     lines.append("| Benchmark | Median | Min | Max | Processor time (median) | Target | Result |")
     lines.append("|---|---:|---:|---:|---:|---|---|")
     for kind, name, label, target in TIMED_ROWS:
-        if kind not in samples:
-            continue
-        entries = samples[kind].get(name)
+        entries = samples.get(kind, {}).get(name)
         target_text = "< " + fmt_time(target) if target else "—"
+        if kind not in samples:
+            lines.append(f"| {label} | — | — | — | — | {target_text} | no result ({kind}.json) |")
+            continue
         if not entries:
             problems.append(f"{name}: no result")
             lines.append(f"| {label} | — | — | — | — | {target_text} | no result |")
@@ -370,7 +378,13 @@ def startup_section(folder, problems):
             lines.append(f"No results ({filename} is missing).")
             lines.append("")
             continue
-        context, samples = load_samples(path)
+        try:
+            context, samples = load_samples(path)
+        except ValueError as e:
+            problems.append(str(e))
+            lines.append(f"No results ({e}).")
+            lines.append("")
+            continue
         reps = len(next(iter(samples.values()), []))
         lines.append(f"- Measured {run_date(context)}, {reps} processes per program; load average when they "
                      f"started: {', '.join(f'{x:.2f}' for x in context.get('load_avg', [])) or '?'}.")
