@@ -439,9 +439,11 @@ def main(argv):
     lines.append("- **Noisy numbers:** the machine is shared with other developers' builds and tests, so wall "
                  "times vary from run to run and carry other processes' load. Processor time (the benchmark's "
                  "own, or for start-up the child process's user + system time) is less disturbed and is shown "
-                 "beside every wall time; the start-up programs run interleaved at random, so that the load "
-                 "falls on all of them alike. Where a wall time misses a target that the processor time meets, "
-                 "the result says so. The instruction counts of the start-up do not depend on the load at all.")
+                 "beside every wall time, though on this virtual machine it grows with the load too (the same "
+                 "instructions take more of it when other work shares the processors and their caches). The "
+                 "start-up programs run interleaved at random, so that the load falls on all of them alike. "
+                 "Where a wall time misses a target that the processor time meets, the result says so. The "
+                 "instruction counts of the start-up do not depend on the load at all.")
     lines.append("")
     lines.extend(micro)
     lines.extend(startup)

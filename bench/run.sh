@@ -183,7 +183,10 @@ for platform in $platforms; do
 done
 
 commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
-if [ -n "$(git -C "$root" status --porcelain 2>/dev/null)" ]; then commit="$commit with local changes"; fi
+# The report this run rewrites is no local change of the code measured.
+if [ -n "$(git -C "$root" status --porcelain -- . ":(exclude)$(realpath --relative-to="$root" "$output" 2>/dev/null || echo "$output")" 2>/dev/null)" ]; then
+  commit="$commit with local changes"
+fi
 qt="$(sed -n 's/^Qt6Core_DIR:PATH=//p' "$dir/CMakeCache.txt")"
 qt_version="$(sed -n 's/.*PACKAGE_VERSION "\([0-9.]*\)".*/\1/p' "$qt/Qt6CoreConfigVersionImpl.cmake" 2>/dev/null | head -n 1)"
 compiler="$("$(cache_value CMAKE_CXX_COMPILER)" --version | head -n 1)"
