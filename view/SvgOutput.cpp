@@ -18,9 +18,8 @@ QStringList SvgModuleCandidates() {
     }
     // Built: only for programs run from the build tree, so that an installed
     // program never picks up a module it was not installed with.
-    // (The program's folder comes with links resolved; so is the build tree's.)
-    const QString buildTree = QFileInfo(QStringLiteral(ORVANE_BUILD_DIR)).canonicalFilePath();
-    if (!app || (!buildTree.isEmpty() && (folder + QLatin1Char('/')).startsWith(buildTree + QLatin1Char('/'))))
+    const QString buildTree = QDir::cleanPath(QStringLiteral(ORVANE_BUILD_DIR)) + QLatin1Char('/');
+    if (!app || (folder + QLatin1Char('/')).startsWith(buildTree))
         candidates << QStringLiteral(ORVANE_SVG_MODULE_BUILT);
     candidates.removeDuplicates();
     return candidates;
