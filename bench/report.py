@@ -526,19 +526,18 @@ EXPLANATIONS = [
     "- Group box captions: each of the seven group boxes measured the whole alphabet to place its caption when "
     "first painted (about 1 % of the start-up); the dialog builder now hands them the dialog's base units. The "
     "main dialog and its two pages, which share one font, now measure it once instead of three times.",
-    "- Qt SVG: the program was linked with it for \"Save Picture...\", so the dynamic loader loaded and bound "
-    "it at every start (about 1 % of the instructions, half a millisecond). The SVG writer is now a module of "
-    "its own, `orvane-svg.so`, installed beside the program and loaded on the first SVG picture "
-    "(`view/SvgOutput.h`).",
-    "- What remains is Orvane's own work, which the baseline does not do. Before main(): Orvane's own code, "
-    "whose widget classes' tables of virtual functions the dynamic loader binds to Qt's. Before the show: the "
-    "window icon (five sizes, for the window manager), the settings file, the record's values in the boxes and "
+    "- What remains is Orvane's own work, which the baseline does not do. Before main(): Qt SVG, linked for "
+    "\"Save Picture...\" (about 1 % of the instructions and half a millisecond; loading it only on the first "
+    "SVG save would need a module installed and found apart from the program, and the baseline loads Qt SVG "
+    "too, through the image plugins, once it paints a group box), and Orvane's own code, whose widget classes' "
+    "tables of virtual functions are bound to Qt's by the dynamic loader. Before the show: the window icon "
+    "(five sizes, for the window manager), the settings file, the record's values in the boxes and "
     "the lists' selections, the link check with its panel, tooltips, accessible names, tab order and the "
     "keyboard shortcuts. The Timing tab's work before it is shown (the scene and its description) and the "
     "templates' fill from the build-time tables are each about 0.1 % of the instructions or less. This is why "
-    "Orvane executes a few per cent more instructions than the second baseline up to its first map, while it "
-    "paints for less: the baseline's stock group boxes load the image plugins (and Qt SVG with them) during "
-    "the first paint.",
+    "Orvane executes more instructions than the second baseline up to the show, which the first map waits "
+    "for, while it paints for less: the baseline's stock group boxes load the image plugins during the first "
+    "paint.",
     "- Google Benchmark as packaged by Debian says \"Library was built as DEBUG\": that concerns the harness's "
     "own checks, not the code measured, which is built with optimisation.",
 ]

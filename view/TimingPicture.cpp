@@ -1,7 +1,6 @@
 #include "TimingPicture.h"
 
 #include "PulseTrain.h"
-#include "SvgOutput.h"
 #include "numtext.h"
 
 #include <QBuffer>
@@ -13,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QSvgGenerator>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -723,18 +723,8 @@ QFont DialogFont() {
     return font;
 }
 
-namespace {
-
-struct SvgPicture {
-    const TimingScene& scene;
-    QRectF area;
-    const QFont& font;
-};
-
-// The picture in `format` into `bytes`; false, with `error` saying why, when
-// it cannot be drawn.
-bool RenderTo(QByteArray& bytes, const TimingScene& scene, QSize size, const QFont& font, Format format,
-              QString& error) {
+QByteArray Render(const TimingScene& scene, QSize size, const QFont& font, Format format) {
+    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const QRectF area(QPointF(0, 0), QSizeF(size));
@@ -747,24 +737,18 @@ bool RenderTo(QByteArray& bytes, const TimingScene& scene, QSize size, const QFo
             QPainter painter(&image);
             Paint(painter, area, scene, font);
         }
-        if (image.save(&buffer, "PNG")) return true;
-        error = QStringLiteral("the PNG could not be encoded");
-        return false;
+        image.save(&buffer, "PNG");
+    } else {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(96);
+        svg.setTitle(AccessibleName());
+        svg.setDescription(Describe(scene));
+        QPainter painter(&svg);
+        Paint(painter, area, scene, font);
     }
-    SvgPicture picture{scene, area, font};
-    const SvgPaint paint = [](QPainter& painter, void* context) {
-        const auto& p = *static_cast<SvgPicture*>(context);
-        Paint(painter, p.area, p.scene, p.font);
-    };
-    return WriteSvg(&buffer, size, AccessibleName(), Describe(scene), paint, &picture, error);
-}
-
-}  // namespace
-
-QByteArray Render(const TimingScene& scene, QSize size, const QFont& font, Format format) {
-    QByteArray bytes;
-    QString error;
-    if (!RenderTo(bytes, scene, size, font, format, error)) return {};
     return bytes;
 }
 
@@ -787,11 +771,9 @@ bool SavePicture(const QString& path, const TimingScene& scene, QSize size, cons
         error = QStringLiteral("%1: the name must end in .svg or .png").arg(path);
         return false;
     }
-    QByteArray bytes;
-    QString why;
-    if (!RenderTo(bytes, scene, size, font, format, why) || bytes.isEmpty()) {
-        error = QStringLiteral("%1: the picture could not be drawn: %2")
-                    .arg(path, why.isEmpty() ? QStringLiteral("nothing was drawn") : why);
+    const QByteArray bytes = Render(scene, size, font, format);
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("%1: the picture could not be drawn").arg(path);
         return false;
     }
     QSaveFile file(path);

@@ -38,7 +38,6 @@ expected=(
   libexec/orvane/orvane
   libexec/orvane/orvane-launcher
   libexec/orvane/QIVGenerator.qiv
-  libexec/orvane/orvane-svg.so
   share/applications/org.orvane.Orvane.desktop
   share/metainfo/org.orvane.Orvane.metainfo.xml
   share/mime/packages/org.orvane.Orvane.xml
