@@ -18,6 +18,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    startup_probe::MarkMain();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int width = 640;
     int height = 480;

@@ -1,16 +1,25 @@
 // Start-up to the first painted dialog, and the peak memory of the process,
 // for Orvane and for two baselines, bare Qt programs that show a dialog of the
-// same size: empty (bench_baseline_dialog), and holding the same controls as
+// same size: empty (bench_baseline_dialog), and holding the same widgets as
 // Orvane's dialog on the same tabs, without any of Orvane's work
 // (bench_baseline_controls). For comparison also the empty dialog with one
-// label in it.
+// label in it, and Orvane and the same-widget baseline opening on their second
+// tab (the timing picture, and the baseline's picture of comparable cost).
 //
-// Every repetition starts one whole process (fork, exec) and waits for it:
-//  - time: from right before exec to the "shown" line the child prints
-//    (both sides read CLOCK_MONOTONIC), reported as the iteration's manual time;
-//  - memory: the child's peak resident set from wait4 (ru_maxrss), reported as
-//    the counter peak_rss_kib.
-// The children run on the offscreen platform. Run with
+// Every repetition starts one whole process (fork, exec) and waits for it.
+// The child prints the moments of its start-up (startup_probe.h: main begins,
+// the window is shown, first mapped, first painted), each with the wall clock
+// (CLOCK_MONOTONIC, which the runner also reads right before exec) and the
+// child's processor time. Reported per repetition:
+//  - time: exec to the first paint done, the iteration's manual time;
+//  - the counters main_ms, show_ms, map_ms: exec to main(), to the show, to
+//    the first map (wall), and cpu_main_ms, cpu_show_ms, cpu_map_ms,
+//    cpu_shown_ms: the child's processor time at those moments and at the
+//    first paint done;
+//  - child_cpu_ms: the child's whole user + system time (wait4);
+//  - peak_rss_kib: the child's peak resident set (wait4, ru_maxrss).
+// The children run on the platform QT_QPA_PLATFORM names (offscreen when it is
+// not set; xcb needs DISPLAY, bench/run.sh starts an Xvfb for it). Run with
 // --benchmark_repetitions=N (and --benchmark_enable_random_interleaving=true,
 // so that all programs see the same machine load).
 #include <benchmark/benchmark.h>
@@ -20,25 +29,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// The moments a child reports, in the order they come.
+constexpr std::array<const char*, 4> kMoments = {"main", "show", "mapped", "shown"};
+
 struct Sample {
     bool ok = false;
-    double seconds = 0.0;     // exec to shown
+    std::array<double, kMoments.size()> wallMs{};       // exec to each moment
+    std::array<double, kMoments.size()> processorMs{};  // the child's processor time at each moment
     long peakRssKiB = 0;      // ru_maxrss
     double cpuSeconds = 0.0;  // user + system time of the child
     int width = 0;            // the dialog's size as the child reported it
     int height = 0;
+    std::string inventory;    // what the child said its dialog holds, if it did
     std::string output;       // everything the child wrote, for failures
 };
 
@@ -105,7 +122,9 @@ Sample RunOnce(const std::vector<std::string>& args) {
     }
 
     long long execNs = -1;
-    long long shownNs = -1;
+    std::array<long long, kMoments.size()> wallNs{};
+    std::array<long long, kMoments.size()> processorNs{};
+    wallNs.fill(-1);
     std::istringstream lines(sample.output);
     std::string line;
     while (std::getline(lines, line)) {
@@ -113,15 +132,29 @@ Sample RunOnce(const std::vector<std::string>& args) {
         std::string word;
         words >> word;
         if (word == "exec") words >> execNs;
-        if (word == "shown") words >> shownNs >> sample.width >> sample.height;
+        for (std::size_t i = 0; i < kMoments.size(); ++i)
+            if (word == kMoments[i]) words >> wallNs[i] >> processorNs[i];
+        if (word == "shown") words >> sample.width >> sample.height;
+        if (word == "inventory") std::getline(words >> std::ws, sample.inventory);
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         sample.output += "\n(exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
         return sample;
     }
-    if (execNs < 0 || shownNs < execNs) return sample;
+    // Every moment, in order.
+    long long previous = execNs;
+    for (long long moment : wallNs) {
+        if (previous < 0 || moment < previous) {
+            sample.output += "\n(moments missing or out of order)";
+            return sample;
+        }
+        previous = moment;
+    }
     sample.ok = true;
-    sample.seconds = static_cast<double>(shownNs - execNs) * 1e-9;
+    for (std::size_t i = 0; i < kMoments.size(); ++i) {
+        sample.wallMs[i] = static_cast<double>(wallNs[i] - execNs) * 1e-6;
+        sample.processorMs[i] = static_cast<double>(processorNs[i]) * 1e-6;
+    }
     sample.peakRssKiB = usage.ru_maxrss;  // kibibytes on Linux
     sample.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
@@ -129,23 +162,60 @@ Sample RunOnce(const std::vector<std::string>& args) {
 }
 
 void RunProcess(benchmark::State& state, const std::vector<std::string>& args) {
-    long peak = 0;
-    double cpu = 0.0;
+    Sample last;
     for (auto _ : state) {
-        const Sample sample = RunOnce(args);
-        if (!sample.ok) {
-            std::cerr << args[0] << " failed:\n" << sample.output << "\n";
+        last = RunOnce(args);
+        if (!last.ok) {
+            std::cerr << args[0] << " failed:\n" << last.output << "\n";
             state.SkipWithError("the program did not show its dialog");
-            break;
+            return;
         }
-        state.SetIterationTime(sample.seconds);
-        peak = sample.peakRssKiB;
-        cpu = sample.cpuSeconds;
+        state.SetIterationTime(last.wallMs[3] * 1e-3);
     }
-    state.counters["peak_rss_kib"] = static_cast<double>(peak);
+    // One iteration per repetition: the counters are that process's.
+    state.counters["main_ms"] = last.wallMs[0];
+    state.counters["show_ms"] = last.wallMs[1];
+    state.counters["map_ms"] = last.wallMs[2];
+    state.counters["cpu_main_ms"] = last.processorMs[0];
+    state.counters["cpu_show_ms"] = last.processorMs[1];
+    state.counters["cpu_map_ms"] = last.processorMs[2];
+    state.counters["cpu_shown_ms"] = last.processorMs[3];
     // The child's own processor time: less disturbed than the wall time when
     // other work shares the machine.
-    state.counters["child_cpu_ms"] = cpu * 1e3;
+    state.counters["child_cpu_ms"] = last.cpuSeconds * 1e3;
+    state.counters["peak_rss_kib"] = static_cast<double>(last.peakRssKiB);
+}
+
+// A copy of the settings file `source` that opens on the second tab, in a
+// folder of its own; empty (and `error` set) when it cannot be made.
+std::string OnSecondTab(const std::string& source, std::string& folder, std::string& error) {
+    std::ifstream in(source, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    const std::string from = "TabIndex = 0";
+    const std::size_t at = content.find(from);
+    if (!in || at == std::string::npos) {
+        error = source + " cannot be read or has no \"" + from + "\" line";
+        return {};
+    }
+    content.replace(at, from.size(), "TabIndex = 1");
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_startup.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        error = "mkdtemp " + pattern + ": " + std::strerror(errno);
+        return {};
+    }
+    folder = pattern;
+    const std::string path = folder + "/timing-tab.qiv";
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return {};
+    }
+    return path;
 }
 
 }  // namespace
@@ -153,7 +223,13 @@ void RunProcess(benchmark::State& state, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* platformSet = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = platformSet && *platformSet ? platformSet : "offscreen";
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    if (platform.rfind("xcb", 0) == 0 && !std::getenv("DISPLAY")) {
+        std::cerr << "bench_startup: QT_QPA_PLATFORM is " << platform << " but DISPLAY is not set\n";
+        return 1;
+    }
 
     const std::vector<std::string> orvane = {ORVANE_STARTUP_EXE, ORVANE_EXAMPLE_SETTINGS};
     // One unmeasured start of each warms the file cache and tells the
@@ -163,41 +239,46 @@ int main(int argc, char** argv) {
         std::cerr << "bench_startup: " << ORVANE_STARTUP_EXE << " did not show its dialog:\n" << probe.output << "\n";
         return 1;
     }
-    const std::string size = "--size=" + std::to_string(probe.width) + "x" + std::to_string(probe.height);
-    const std::vector<std::string> baseline = {ORVANE_BASELINE_EXE, size};
-    const std::vector<std::string> labelled = {ORVANE_BASELINE_EXE, size, "--label"};
-    const std::vector<std::string> controls = {ORVANE_BASELINE_CONTROLS_EXE, size};
-    for (const std::vector<std::string>* program : {&baseline, &controls}) {
-        const Sample warm = RunOnce(*program);
-        if (!warm.ok) {
-            std::cerr << "bench_startup: " << program->front() << " did not show its dialog:\n" << warm.output << "\n";
-            return 1;
-        }
+    std::string folder;
+    std::string error;
+    const std::string timingTab = OnSecondTab(ORVANE_EXAMPLE_SETTINGS, folder, error);
+    if (timingTab.empty()) {
+        std::cerr << "bench_startup: " << error << "\n";
+        if (!folder.empty()) rmdir(folder.c_str());
+        return 1;
     }
-    benchmark::AddCustomContext("dialog_size", std::to_string(probe.width) + "x" + std::to_string(probe.height));
-
-    benchmark::RegisterBenchmark("BM_Startup/baseline_dialog",
-                                 [baseline](benchmark::State& state) { RunProcess(state, baseline); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Startup/baseline_dialog_label",
-                                 [labelled](benchmark::State& state) { RunProcess(state, labelled); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Startup/baseline_controls",
-                                 [controls](benchmark::State& state) { RunProcess(state, controls); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Startup/orvane",
-                                 [orvane](benchmark::State& state) { RunProcess(state, orvane); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const std::string size = "--size=" + std::to_string(probe.width) + "x" + std::to_string(probe.height);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+        {"BM_Startup/baseline_dialog", {ORVANE_BASELINE_EXE, size}},
+        {"BM_Startup/baseline_dialog_label", {ORVANE_BASELINE_EXE, size, "--label"}},
+        {"BM_Startup/baseline_controls", {ORVANE_BASELINE_CONTROLS_EXE, size}},
+        {"BM_Startup/orvane", orvane},
+        {"BM_Startup/baseline_controls_second_tab", {ORVANE_BASELINE_CONTROLS_EXE, size, "--tab=1"}},
+        {"BM_Startup/orvane_timing_tab", {ORVANE_STARTUP_EXE, timingTab}},
+    };
+    int status = 0;
+    for (const auto& program : programs) {
+        const Sample warm = RunOnce(program.second);
+        if (!warm.ok) {
+            std::cerr << "bench_startup: " << program.second.front() << " did not show its dialog:\n"
+                      << warm.output << "\n";
+            status = 1;
+        }
+        if (program.first == "BM_Startup/baseline_controls")
+            benchmark::AddCustomContext("baseline_inventory", warm.inventory);
+    }
+    if (status == 0) {
+        benchmark::AddCustomContext("dialog_size", std::to_string(probe.width) + "x" + std::to_string(probe.height));
+        benchmark::AddCustomContext("platform", platform);
+        for (const auto& [name, args] : programs)
+            benchmark::RegisterBenchmark(name.c_str(), [args](benchmark::State& state) { RunProcess(state, args); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    unlink(timingTab.c_str());
+    rmdir(folder.c_str());
+    return status;
 }

@@ -30,6 +30,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    startup_probe::MarkMain();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_startup_orvane SETTINGS_FILE\n");

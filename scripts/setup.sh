@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libbenchmark-dev mawk
   xvfb xauth xdotool
-  strace
+  strace valgrind
   fonts-dejavu-core fonts-ipafont-gothic
   locales
   desktop-file-utils appstream dpkg-dev file

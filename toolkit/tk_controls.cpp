@@ -75,7 +75,7 @@ int ComboBox::SelectString(const QString& prefix) {
 
 CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
 
-GroupBox::GroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+GroupBox::GroupBox(const QString& title, QWidget* parent, int indent) : QGroupBox(title, parent), m_nIndent(indent) {}
 
 // The platform's measures, in this font: the frame starts half a text line
 // down; the caption starts one average character in, with a little clearance
@@ -88,8 +88,8 @@ QRect GroupBox::FrameRect() const {
 QRect GroupBox::CaptionRect() const {
     if (title().isEmpty()) return {};
     const QFontMetrics fm = fontMetrics();
-    const int indent = BaseUnitsOf(font()).cx;
-    const QRect text(indent, 0, fm.horizontalAdvance(title()), fm.height());
+    if (m_nIndent < 0) m_nIndent = BaseUnitsOf(font()).cx;
+    const QRect text(m_nIndent, 0, fm.horizontalAdvance(title()), fm.height());
     return text.adjusted(-2, 0, 2, 0).intersected(rect());
 }
 
@@ -107,6 +107,11 @@ void GroupBox::paintEvent(QPaintEvent*) {
     style()->drawItemText(&painter, caption.adjusted(2, 0, -2, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, palette(), isEnabled(), title(),
                           QPalette::WindowText);
+}
+
+void GroupBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) m_nIndent = -1;
+    QGroupBox::changeEvent(event);
 }
 
 LevelBar::LevelBar(QWidget* parent) : QWidget(parent), m_color(palette().color(QPalette::Highlight)) {}

@@ -72,7 +72,9 @@ public:
 class GroupBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit GroupBox(const QString& title, QWidget* parent = nullptr);
+    // `indent` is the caption's indent when the builder already knows its
+    // font's base units (their width); -1 measures the font when first needed.
+    explicit GroupBox(const QString& title, QWidget* parent = nullptr, int indent = -1);
 
     // Where the frame line and the caption are drawn, in this widget.
     QRect FrameRect() const;
@@ -80,6 +82,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The caption's indent, one average character of the font: measured once
+    // per font (a font change measures again), since measuring means laying
+    // out the whole alphabet.
+    mutable int m_nIndent = -1;
 };
 
 // A level meter: a sunken frame filled from the left to the given fraction

@@ -15,6 +15,20 @@
 namespace tk {
 namespace {
 
+// The base units of `font`. Measuring lays out the whole alphabet, and a
+// dialog and its pages share one font: the last font's units are kept, by
+// the font's key (its family, size, weight, style and the rest).
+BaseUnits UnitsOfFont(const QFont& font) {
+    static QString measured;
+    static BaseUnits units;
+    const QString key = font.key();
+    if (key != measured) {
+        units = BaseUnitsOf(font);
+        measured = key;
+    }
+    return units;
+}
+
 // "&Apply" -> "Apply", "Mode:" -> "Mode".
 QString PlainName(QString text) {
     text.remove(QLatin1Char('&'));
@@ -253,7 +267,7 @@ void Dialog::BuildWindow() {
     const DialogTemplate& tmpl = Template(m_nTemplateId);
     const QFont font = TemplateFont(tmpl);
     setFont(font);
-    const BaseUnits units = BaseUnitsOf(font);
+    const BaseUnits units = UnitsOfFont(font);
     if (!tmpl.caption.isEmpty()) setWindowTitle(tmpl.caption);
     const QSize size = DluToPixels(tmpl.size, units);
     if (isWindow()) {
@@ -352,7 +366,7 @@ QWidget* Dialog::BuildControl(const ControlTemplate& ct, BaseUnits units) {
         break;
     }
     case ControlKind::Group:
-        w = new GroupBox(ct.text, this);
+        w = new GroupBox(ct.text, this, units.cx);
         input = false;
         break;
     case ControlKind::Tab:

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QHash>
 #include <QJsonDocument>
@@ -87,14 +88,17 @@ QString LoadString(int id) {
 }
 
 QIcon AppIcon() {
-    // Decoded once per application, and only the sizes a window shows; the
-    // 128 and 256 px files are for the desktop's icon theme.
+    // Built once per application from the pixels the build decoded from the
+    // icon's PNG files (only the sizes a window shows; the 128 and 256 px
+    // files are for the desktop's icon theme): decoding PNG here, before the
+    // window can open, cost more than all the rest of the icon's handling.
     static QIcon* icon = nullptr;
     if (!icon) {
         icon = new QIcon;
-        for (int size : {16, 24, 32, 48, 64}) {
-            QPixmap pixmap;
-            if (pixmap.load(QStringLiteral(":/icons/orvane-%1.png").arg(size), "PNG")) icon->addPixmap(pixmap);
+        for (const IconPixels& pixels : CompiledIcons()) {
+            const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
+                               qsizetype(pixels.size) * 4, QImage::Format_ARGB32);
+            icon->addPixmap(QPixmap::fromImage(image));
         }
         qAddPostRoutine([] {
             delete icon;

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace tk {
@@ -100,7 +101,16 @@ QString KindName(ControlKind kind);
 // there is no such string.
 QString LoadString(int id);
 
-// The application icon from the resources, at every size they hold.
+// The window icon's pictures as the build decoded them from
+// res/icons/orvane-<size>.png: square, `size` pixels a side, 0xAARRGGBB
+// (not premultiplied) row by row.
+struct IconPixels {
+    int size;
+    const std::uint32_t* argb;
+};
+std::span<const IconPixels> CompiledIcons();
+
+// The application icon, at every size a window shows (CompiledIcons).
 QIcon AppIcon();
 
 // The font a template asks for, mapped onto what this desktop has: the

@@ -148,7 +148,9 @@ void TestMainDialog::tabHost() {
         QCOMPARE(page->m_bRecalcEnabled, 1);
         QVERIFY(page->isVisible());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Orvane"));
-        QVERIFY(!dlg.windowIcon().isNull());
+        // Every size a window shows was decoded.
+        QCOMPARE(dlg.windowIcon().availableSizes(),
+                 (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
     };
     COrvaneDlg dlg(file.local, file.local);
     QCOMPARE(dlg.DoModal(), tk::IDCANCEL);

@@ -3,7 +3,8 @@
 // name a screen reader reads and the properties the template gives it; the
 // settings page's keyboard order; every control constant of resource.h names
 // a control of its kind; the settings page and the generator dialog keep the
-// positions of their fixed layouts.
+// positions of their fixed layouts; the window icon shows the pictures of its
+// PNG files.
 #include "resource.h"
 #include "tk_dialog.h"
 #include "tk_template.h"
@@ -336,6 +337,8 @@ private slots:
     void formPositions_data();
     void formPositions();
     void formSizes();
+    void appIconIsItsPictures_data();
+    void appIconIsItsPictures();
 };
 
 void TestTemplates::everyControlAtItsPosition_data() {
@@ -700,6 +703,22 @@ void TestTemplates::formPositions() {
 void TestTemplates::formSizes() {
     QCOMPARE(tk::Template(IDD_MIPI_TIMING_GENERATOR).size, QSize(257, 122));
     QCOMPARE(tk::Template(IDD_SETTING_MIPI_ADV).size.width(), 278);
+}
+
+// The window icon built from the build's pixel table shows, at each size, the
+// picture of the PNG file it was made from.
+void TestTemplates::appIconIsItsPictures_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {16, 24, 32, 48, 64}) QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+void TestTemplates::appIconIsItsPictures() {
+    QFETCH(int, size);
+    const QImage file(QStringLiteral(ORVANE_ICON_DIR "/orvane-%1.png").arg(size));
+    QVERIFY(!file.isNull());
+    QVERIFY(tk::AppIcon().availableSizes().contains(QSize(size, size)));
+    // Both through a pixmap, as the icon holds its pictures.
+    QCOMPARE(tk::AppIcon().pixmap(QSize(size, size)).toImage(), QPixmap::fromImage(file).toImage());
 }
 
 QTEST_MAIN(TestTemplates)
