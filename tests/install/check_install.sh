@@ -129,6 +129,9 @@ if [ -f "$deb" ]; then
   check "dependencies come from dpkg-shlibdeps (Qt Widgets)" bash -c "grep -q 'libqt6widgets6' <<<'$depends'"
   check "dependencies come from dpkg-shlibdeps (Qt SVG)" bash -c "grep -q 'libqt6svg6' <<<'$depends'"
   check "dependencies include the C++ runtime" bash -c "grep -q 'libstdc++6' <<<'$depends'"
+  suggests=$(dpkg-deb -f "$deb" Suggests)
+  check "the package suggests bash-completion, which reads its completion file" \
+    bash -c "grep -qx 'bash-completion' <<<'$suggests'"
   check "the package's menu entry starts /usr/libexec/orvane/orvane-launcher" bash -c \
     "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/share/applications/org.orvane.Orvane.desktop |
      grep -qx 'Exec=/usr/libexec/orvane/orvane-launcher %f'"
