@@ -1,8 +1,10 @@
 #include "numtext.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace numtext {
@@ -190,33 +192,237 @@ std::string FormatInt64(std::int64_t value) {
 }
 
 void AppendInt(std::string& out, std::int32_t value) {
-    std::array<char, 16> buf{};
-    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    char buf[16];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
     (void)ec;
-    out.append(buf.data(), ptr);
+    out.append(buf, ptr);
 }
 
+void AppendInt64(std::string& out, std::int64_t value) {
+    char buf[24];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)ec;
+    out.append(buf, ptr);
+}
+
+namespace {
+
+constexpr std::uint64_t kPow10[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL};
+
+// Powers of ten as doubles, all exact: 10^22 is the last one that is.
+constexpr double kPow10Real[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The largest number of decimals the exact fixed-point path takes: 10^9
+// times a 53-bit significand stays within 128 bits with room for the shift.
+constexpr int kMaxFastDecimals = 9;
+
+// 128 bits, as GCC and Clang offer them (__extension__: not standard C++).
+__extension__ typedef unsigned __int128 u128;
+
+// |value| x 10^decimals rounded to the nearest integer, ties to even, worked
+// out exactly from the binary value (as printf and to_chars round): false
+// when the value is not finite or the result needs more than 64 bits.
+bool ScaledMagnitude(double value, int decimals, std::uint64_t& scaled) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+    if (field == 0x7FF) return false;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    // value = significand x 2^exponent
+    const std::uint64_t significand = field == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int exponent = (field == 0 ? 1 : field) - 1075;
+    const u128 product = static_cast<u128>(significand) * kPow10[decimals];  // below 2^83
+    u128 result = 0;
+    if (exponent >= 0) {
+        if (exponent > 44) return false;
+        result = product << exponent;
+    } else if (-exponent >= 128) {
+        result = 0;  // below 2^83 / 2^128: less than half
+    } else {
+        const int shift = -exponent;
+        result = product >> shift;
+        const u128 rest = product & ((u128{1} << shift) - 1);
+        const u128 half = u128{1} << (shift - 1);
+        if (rest > half || (rest == half && (result & 1) != 0)) ++result;
+    }
+    if (result > std::numeric_limits<std::uint64_t>::max()) return false;
+    scaled = static_cast<std::uint64_t>(result);
+    return true;
+}
+
+// Writes `value` with `decimals` decimals into `buf` (at least 48 bytes) when
+// the exact integer path takes it; returns the end, or null.
+char* FastFixed(char* buf, double value, int decimals) {
+    if (decimals < 0 || decimals > kMaxFastDecimals) return nullptr;
+    std::uint64_t scaled = 0;
+    if (!ScaledMagnitude(value, decimals, scaled)) return nullptr;
+    // The digits of the scaled value, with leading zeros up to one whole
+    // digit, and the point put in before the last `decimals` of them.
+    char digits[24];
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
+    char* at = buf;
+    if (std::signbit(value)) *at++ = '-';
+    const int whole = count - decimals;
+    if (whole <= 0) {
+        *at++ = '0';
+        if (decimals == 0) return at;
+        *at++ = '.';
+        for (int i = whole; i < 0; ++i) *at++ = '0';
+        std::memcpy(at, digits, static_cast<std::size_t>(count));
+        return at + count;
+    }
+    std::memcpy(at, digits, static_cast<std::size_t>(whole));
+    at += whole;
+    if (decimals == 0) return at;
+    *at++ = '.';
+    std::memcpy(at, digits + whole, static_cast<std::size_t>(decimals));
+    return at + decimals;
+}
+
+// The shortest text of a double that is the nearest one to a decimal of at
+// most 15 significant digits, from 10^-5 up to below 10^15: any decimal of at
+// most 15 digits reads back to a double of its own, so those digits, without
+// trailing zeros, are the shortest that read back. Laid out in fixed or
+// scientific notation, whichever is shorter (fixed on a tie), as to_chars
+// does. Returns the end in `buf` (at least 32 bytes), or null for every
+// other value.
+char* FastShortest(char* buf, double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-5 && magnitude < 1e15)) return nullptr;
+    // The power of ten of the leading digit, -5..14; 15 significant digits
+    // then need 14 - power decimals. (10^-1 .. 10^-5 are not exact doubles:
+    // a power off by one only makes the check below fail.)
+    int power = 0;
+    if (magnitude >= 1.0) {
+        while (power < 14 && magnitude >= kPow10Real[power + 1]) ++power;
+    } else {
+        power = -1;
+        while (power > -5 && magnitude * kPow10Real[-power] < 1.0) --power;
+    }
+    const int decimals = 14 - power;
+    const double scaledReal = magnitude * kPow10Real[decimals];
+    if (!(scaledReal < 1e15)) return nullptr;
+    auto digits = static_cast<std::uint64_t>(scaledReal + 0.5);
+    if (static_cast<double>(digits) / kPow10Real[decimals] != magnitude) return nullptr;
+    if (digits == 0) return nullptr;
+    // Trailing zeros off, the larger steps first: at most 15 of them.
+    int exponent = -decimals;  // value = digits x 10^exponent
+    if (digits % 100000000 == 0) {
+        digits /= 100000000;
+        exponent += 8;
+    }
+    if (digits % 10000 == 0) {
+        digits /= 10000;
+        exponent += 4;
+    }
+    if (digits % 100 == 0) {
+        digits /= 100;
+        exponent += 2;
+    }
+    if (digits % 10 == 0) {
+        digits /= 10;
+        exponent += 1;
+    }
+    char text[16];
+    const int count = static_cast<int>(std::to_chars(text, text + sizeof text, digits).ptr - text);
+    const int lead = count - 1 + exponent;  // power of ten of the leading digit
+    const int absLead = lead < 0 ? -lead : lead;
+    const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (absLead >= 100 ? 3 : 2);
+    int fixedLength = 0;
+    if (exponent >= 0) fixedLength = count + exponent;
+    else if (-exponent < count) fixedLength = count + 1;
+    else fixedLength = 2 - exponent;
+
+    char* at = buf;
+    if (std::signbit(value)) *at++ = '-';
+    if (fixedLength <= scientificLength) {
+        if (exponent >= 0) {
+            std::memcpy(at, text, static_cast<std::size_t>(count));
+            at += count;
+            for (int i = 0; i < exponent; ++i) *at++ = '0';
+        } else if (-exponent < count) {
+            const int whole = count + exponent;
+            std::memcpy(at, text, static_cast<std::size_t>(whole));
+            at += whole;
+            *at++ = '.';
+            std::memcpy(at, text + whole, static_cast<std::size_t>(count - whole));
+            at += count - whole;
+        } else {
+            *at++ = '0';
+            *at++ = '.';
+            for (int i = 0; i < -exponent - count; ++i) *at++ = '0';
+            std::memcpy(at, text, static_cast<std::size_t>(count));
+            at += count;
+        }
+        return at;
+    }
+    *at++ = text[0];
+    if (count > 1) {
+        *at++ = '.';
+        std::memcpy(at, text + 1, static_cast<std::size_t>(count - 1));
+        at += count - 1;
+    }
+    *at++ = 'e';
+    *at++ = lead < 0 ? '-' : '+';
+    if (absLead < 10) *at++ = '0';
+    return std::to_chars(at, at + 4, absLead).ptr;
+}
+
+// The text of FormatShortest in `buf` (at least 32 bytes); returns its end,
+// or null when there is none.
+char* ShortestText(char* buf, double value) {
+    if (char* end = FastShortest(buf, value)) return end;
+    auto [ptr, ec] = std::to_chars(buf, buf + 32, value);
+    return ec == std::errc{} ? ptr : nullptr;
+}
+
+}  // namespace
+
 void AppendShortest(std::string& out, double value) {
-    std::array<char, 32> buf{};
-    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    if (ec != std::errc{}) return;
-    out.append(buf.data(), ptr);
+    char buf[32];
+    if (const char* end = ShortestText(buf, value)) out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+    char buf[48];
+    if (const char* end = FastFixed(buf, value, decimals)) {
+        out.append(buf, static_cast<std::size_t>(end - buf));
+        return;
+    }
+    out += FormatFixed(value, decimals);
 }
 
 std::string FormatFixed(double value, int decimals) {
+    {
+        char buf[48];
+        if (const char* end = FastFixed(buf, value, decimals)) return std::string(buf, static_cast<std::size_t>(end - buf));
+    }
     // Room for the largest double in fixed notation (309 digits) plus decimals.
-    std::array<char, 400> buf{};
-    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::fixed, decimals);
+    char buf[400];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (ec != std::errc{}) return {};
-    return std::string(buf.data(), ptr);
+    return std::string(buf, ptr);
 }
 
 std::string FormatShortest(double value) {
-    std::array<char, 32> buf{};
-    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    if (ec != std::errc{}) return {};
-    return std::string(buf.data(), ptr);
+    char buf[32];
+    const char* end = ShortestText(buf, value);
+    return end != nullptr ? std::string(buf, static_cast<std::size_t>(end - buf)) : std::string();
 }
 
 namespace {

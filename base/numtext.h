@@ -42,16 +42,20 @@ std::string FormatInt(std::int32_t value);
 std::string FormatInt64(std::int64_t value);
 
 // "%.<decimals>f": FormatFixed(148.5, 6) is "148.500000", FormatFixed(800, 3)
-// is "800.000".
+// is "800.000". Rounded from the exact binary value, ties to even, as
+// printf rounds: 0.25 with one decimal is "0.2".
 std::string FormatFixed(double value, int decimals);
 
 // The shortest text that reads back to the same double: 30 -> "30",
 // 29.97 -> "29.97", 148.5 -> "148.5".
 std::string FormatShortest(double value);
 
-// The texts of FormatInt and FormatShortest appended to `out`, for writers
-// that build one long text (the batch output) without a string per number.
+// The texts of FormatInt, FormatInt64, FormatFixed and FormatShortest
+// appended to `out`, for writers that build one long text (the batch output)
+// without a string per number.
 void AppendInt(std::string& out, std::int32_t value);
+void AppendInt64(std::string& out, std::int64_t value);
+void AppendFixed(std::string& out, double value, int decimals);
 void AppendShortest(std::string& out, double value);
 
 // Text helpers shared by the settings file and the command line. Names there

@@ -175,24 +175,27 @@ BatchLine ParseFitBatchLine(std::string_view line, qiv::FitRequest& request, std
 
 // "ok,PCLK,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP,load" or
 // "refused,<bound>: <reason>" (the reason holds no comma), appended to `out`.
-void AppendFitBatchResult(std::string& out, const qiv::LinkFit& fit) {
+// The load is the link check's utilisation of the fitted record, which the
+// fit's numbers carry without the check's findings.
+void AppendFitBatchResult(std::string& out, qiv::LinkFitter& fitter, const qiv::FitRequest& request) {
+    const qiv::FitNumbers fit = fitter.Fit(request);
     if (!fit.bFits) {
         out += "refused,";
-        out += qiv::FitBoundName(fit.bound);
+        out += qiv::FitBoundName(qiv::FitBoundOf(fit.refusal));
         out += ": ";
-        out += fit.reason;
+        fitter.AppendReason(out, request, fit);
         return;
     }
     const qiv::TimingValues& t = fit.timing;
     out += "ok,";
-    numtext::AppendShortest(out, fit.dPclkMHz);
+    out += fitter.PclkText(fit.nClock);
     for (std::int32_t value :
          {t.nVSSP, t.nVSPP, t.nHSSP, t.nHSIP, t.nHSPP, t.nHSPR, t.nDESP, t.nDEPP, t.nDEPR, t.nDEIP}) {
         out += ',';
         numtext::AppendInt(out, value);
     }
     out += ',';
-    numtext::AppendShortest(out, fit.check.link.utilisation.value_or(0.0));
+    numtext::AppendShortest(out, fit.dLoad);
 }
 
 // The fields of the settings file's [Timing] section of a record that took
@@ -287,10 +290,13 @@ int RunFit(const QStringList& arguments, Streams& io) {
     if (parser.isSet(batch)) {
         if (picture.AnySet(parser) || link.AnySet(parser) || parser.isSet(json))
             return UsageError(io, kBatchOnly, "fit");
-        return RunBatch(io, [&clocks](std::string_view line, std::string& out, std::string& reason) {
+        // One fitter for the whole sweep: the clocks made ready once, and the
+        // factors of the frames it meets remembered.
+        qiv::LinkFitter fitter(clocks, true);
+        return RunBatch(io, [&fitter](std::string_view line, std::string& out, std::string& reason) {
             qiv::FitRequest request;
             const BatchLine kind = ParseFitBatchLine(line, request, reason);
-            if (kind == BatchLine::Case) AppendFitBatchResult(out, qiv::FitToLink(request, clocks));
+            if (kind == BatchLine::Case) AppendFitBatchResult(out, fitter, request);
             return kind;
         });
     }
