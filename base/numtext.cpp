@@ -1,5 +1,6 @@
 #include "numtext.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -198,13 +199,6 @@ void AppendInt(std::string& out, std::int32_t value) {
     out.append(buf, ptr);
 }
 
-void AppendInt64(std::string& out, std::int64_t value) {
-    char buf[24];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    (void)ec;
-    out.append(buf, ptr);
-}
-
 namespace {
 
 constexpr std::uint64_t kPow10[] = {1ULL,
@@ -391,36 +385,65 @@ char* ShortestText(char* buf, double value) {
     return ec == std::errc{} ? ptr : nullptr;
 }
 
+// The to_chars text of `value` with `decimals` decimals in `buf` (at least
+// 400 bytes: the largest double has 309 digits); returns its end, or null.
+char* FixedText(char* buf, double value, int decimals) {
+    if (char* end = FastFixed(buf, value, decimals)) return end;
+    auto [ptr, ec] = std::to_chars(buf, buf + 400, value, std::chars_format::fixed, decimals);
+    return ec == std::errc{} ? ptr : nullptr;
+}
+
+constexpr std::size_t kFixedRoom = 400;
+constexpr std::size_t kShortestRoom = 32;
+
 }  // namespace
 
 void AppendShortest(std::string& out, double value) {
-    char buf[32];
+    char buf[kShortestRoom];
     if (const char* end = ShortestText(buf, value)) out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {
-    char buf[48];
-    if (const char* end = FastFixed(buf, value, decimals)) {
-        out.append(buf, static_cast<std::size_t>(end - buf));
-        return;
-    }
-    out += FormatFixed(value, decimals);
+    char buf[kFixedRoom];
+    if (const char* end = FixedText(buf, value, decimals)) out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+void TextBuffer::Grow(std::size_t bytes) {
+    const std::size_t capacity = std::max({m_capacity * 2, m_size + bytes, std::size_t{1024}});
+    auto data = std::make_unique<char[]>(capacity);
+    if (m_size > 0) std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
+}
+
+void AppendInt(TextBuffer& out, std::int32_t value) {
+    char* at = out.Room(16);
+    out.Commit(std::to_chars(at, at + 16, value).ptr);
+}
+
+void AppendInt64(TextBuffer& out, std::int64_t value) {
+    char* at = out.Room(24);
+    out.Commit(std::to_chars(at, at + 24, value).ptr);
+}
+
+void AppendFixed(TextBuffer& out, double value, int decimals) {
+    char* at = out.Room(kFixedRoom);
+    if (const char* end = FixedText(at, value, decimals)) out.Commit(end);
+}
+
+void AppendShortest(TextBuffer& out, double value) {
+    char* at = out.Room(kShortestRoom);
+    if (const char* end = ShortestText(at, value)) out.Commit(end);
 }
 
 std::string FormatFixed(double value, int decimals) {
-    {
-        char buf[48];
-        if (const char* end = FastFixed(buf, value, decimals)) return std::string(buf, static_cast<std::size_t>(end - buf));
-    }
-    // Room for the largest double in fixed notation (309 digits) plus decimals.
-    char buf[400];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc{}) return {};
-    return std::string(buf, ptr);
+    char buf[kFixedRoom];
+    const char* end = FixedText(buf, value, decimals);
+    return end != nullptr ? std::string(buf, static_cast<std::size_t>(end - buf)) : std::string();
 }
 
 std::string FormatShortest(double value) {
-    char buf[32];
+    char buf[kShortestRoom];
     const char* end = ShortestText(buf, value);
     return end != nullptr ? std::string(buf, static_cast<std::size_t>(end - buf)) : std::string();
 }

@@ -177,24 +177,24 @@ BatchLine ParseFitBatchLine(std::string_view line, qiv::FitRequest& request, std
 // "refused,<bound>: <reason>" (the reason holds no comma), appended to `out`.
 // The load is the link check's utilisation of the fitted record, which the
 // fit's numbers carry without the check's findings.
-void AppendFitBatchResult(std::string& out, qiv::LinkFitter& fitter, const qiv::FitRequest& request) {
+void AppendFitBatchResult(numtext::TextBuffer& out, qiv::LinkFitter& fitter, const qiv::FitRequest& request) {
     const qiv::FitNumbers fit = fitter.Fit(request);
     if (!fit.bFits) {
-        out += "refused,";
-        out += qiv::FitBoundName(qiv::FitBoundOf(fit.refusal));
-        out += ": ";
+        out.Append("refused,");
+        out.Append(qiv::FitBoundName(qiv::FitBoundOf(fit.refusal)));
+        out.Append(": ");
         fitter.AppendReason(out, request, fit);
         return;
     }
     const qiv::TimingValues& t = fit.timing;
-    out += "ok,";
-    out += fitter.PclkText(fit.nClock);
+    out.Append("ok,");
+    out.Append(fitter.PclkText(fit.nClock));
     for (std::int32_t value :
          {t.nVSSP, t.nVSPP, t.nHSSP, t.nHSIP, t.nHSPP, t.nHSPR, t.nDESP, t.nDEPP, t.nDEPR, t.nDEIP}) {
-        out += ',';
+        out.Append(',');
         numtext::AppendInt(out, value);
     }
-    out += ',';
+    out.Append(',');
     numtext::AppendShortest(out, fit.dLoad);
 }
 
@@ -293,10 +293,15 @@ int RunFit(const QStringList& arguments, Streams& io) {
         // One fitter for the whole sweep: the clocks made ready once, and the
         // factors of the frames it meets remembered.
         qiv::LinkFitter fitter(clocks, true);
-        return RunBatch(io, [&fitter](std::string_view line, std::string& out, std::string& reason) {
+        numtext::TextBuffer result;
+        return RunBatch(io, [&](std::string_view line, std::string& out, std::string& reason) {
             qiv::FitRequest request;
             const BatchLine kind = ParseFitBatchLine(line, request, reason);
-            if (kind == BatchLine::Case) AppendFitBatchResult(out, fitter, request);
+            if (kind == BatchLine::Case) {
+                result.Clear();
+                AppendFitBatchResult(result, fitter, request);
+                out += result.View();
+            }
             return kind;
         });
     }

@@ -213,8 +213,6 @@ double LineBusyNs(std::int64_t laneBytes, const LinkRate& rate, bool continuousC
     return LaneBurstNs(laneBytes, rate.uiNs) + rate.overheadNs[continuousClock ? 1 : 0];
 }
 
-double LineTimeNs(std::int64_t linePclk, double pclkMHz) { return static_cast<double>(linePclk) * 1000.0 / pclkMHz; }
-
 LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks) {
     LinkInputs in = LinkInputsOf(info);
     in.pclkListMHz = clocks.pclkMHz;
@@ -390,9 +388,19 @@ LinkReport CheckLink(const LinkInputs& in) {
 }
 
 std::string LoadText(double utilisation) {
+    numtext::TextBuffer text;
+    AppendLoadText(text, utilisation);
+    return std::string(text.View());
+}
+
+void AppendLoadText(numtext::TextBuffer& out, double utilisation) {
     const double percent = utilisation * 100.0;
-    if (!(percent < 100000.0)) return "> 99999 %";
-    return numtext::FormatFixed(percent, 1) + " %";
+    if (!(percent < 100000.0)) {
+        out.Append("> 99999 %");
+        return;
+    }
+    numtext::AppendFixed(out, percent, 1);
+    out.Append(" %");
 }
 
 std::string VerdictText(const LinkFigures& link) {

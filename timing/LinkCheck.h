@@ -24,6 +24,7 @@
 #pragma once
 
 #include "TimingModel.h"
+#include "numtext.h"
 
 #include <cstdint>
 #include <optional>
@@ -167,7 +168,7 @@ double LineBusyNs(std::int64_t laneBytes, const LinkRate& rate, bool continuousC
 
 // The time of a line of `linePclk` PCLK at `pclkMHz`, in ns, and the load of
 // a link busy `busyNs` of it: the check's line time and load.
-double LineTimeNs(std::int64_t linePclk, double pclkMHz);
+inline double LineTimeNs(std::int64_t linePclk, double pclkMHz) { return static_cast<double>(linePclk) * 1000.0 / pclkMHz; }
 inline double LineLoad(double busyNs, double lineNs) { return busyNs / lineNs; }
 
 // --- the link's words, for the page, the picture and the command line -------
@@ -195,5 +196,6 @@ std::string VerdictText(const LinkFigures& link);
 
 // "32.5 %" for a load of 0.325.
 std::string LoadText(double utilisation);
+void AppendLoadText(numtext::TextBuffer& out, double utilisation);
 
 }  // namespace qiv

@@ -28,16 +28,19 @@ constexpr std::int64_t kLineStretchDivisor = 4;
 // over the whole range takes over should they not).
 constexpr int kLineSettleSteps = 4;
 
-// The frames whose factors a batch remembers: a table of 2^11 entries.
-constexpr int kMemoBits = 11;
+// The frames whose divisors a batch remembers: a table of 2^12 entries, one
+// frame each.
+constexpr int kMemoBits = 12;
 
 bool IsUsable(double value) { return std::isfinite(value) && value > 0.0; }
 
-void AppendReal(std::string& out, double v) { numtext::AppendShortest(out, v); }
+using numtext::TextBuffer;
+
+void AppendReal(TextBuffer& out, double v) { numtext::AppendShortest(out, v); }
 
 // One decimal where it reads well; the shortest form (with an exponent) for
 // the times that only absurd clocks give.
-void AppendNs(std::string& out, double v) {
+void AppendNs(TextBuffer& out, double v) {
     if (v >= 0.1 && v < 1e12) numtext::AppendFixed(out, v, 1);
     else numtext::AppendShortest(out, v);
 }
@@ -135,24 +138,6 @@ const std::vector<OddPrime>& OddPrimes() {
     return primes;
 }
 
-// The smallest divisor of the number `factors` describe that is at least `lo`
-// and below `best`, into `best`: a walk over its divisors that stops growing
-// a divisor once it reaches `best`.
-template <typename Factors>
-void SmallestDivisorFrom(const Factors& factors, int index, std::uint64_t divisor, std::uint64_t lo,
-                         std::uint64_t& best) {
-    if (index == factors.count) {
-        if (divisor >= lo && divisor < best) best = divisor;
-        return;
-    }
-    for (int power = 0;; ++power) {
-        SmallestDivisorFrom(factors, index + 1, divisor, lo, best);
-        if (power == factors.powers[index]) return;
-        divisor *= factors.primes[index];
-        if (divisor >= best) return;
-    }
-}
-
 }  // namespace
 
 const char* FitBoundName(FitBound bound) {
@@ -205,24 +190,29 @@ LinkFitter::LinkFitter(const DeviceClocks& clocks, bool rememberFrames) {
     if (rememberFrames) m_memo.resize(std::size_t{1} << kMemoBits);
 }
 
-const LinkFitter::Factors& LinkFitter::FactorsOf(std::uint32_t frame) {
-    Factors* factors = &m_factors;
+const LinkFitter::FrameDivisors& LinkFitter::DivisorsOf(std::uint32_t frame) {
+    FrameDivisors* entry = &m_divisors;
     if (!m_memo.empty()) {
         // Fibonacci hashing: the frame's top bits after one multiplication.
-        factors = &m_memo[(frame * 2654435769u) >> (32 - kMemoBits)];
-        if (factors->frame == frame) return *factors;
+        entry = &m_memo[(frame * 2654435769u) >> (32 - kMemoBits)];
+        if (entry->frame == frame) return *entry;
     }
-    Factors& f = *factors;
-    f.frame = frame;
-    f.count = 0;
-    const auto add = [&f](std::uint32_t prime, int power) {
-        f.primes[f.count] = prime;
-        f.powers[f.count] = power;
-        ++f.count;
+    // The prime factors by trial division up to the square root of what is
+    // left, and the divisors as the products of their powers.
+    std::vector<std::uint32_t>& divisors = entry->divisors;
+    entry->frame = frame;
+    divisors.assign(1, 1);
+    const auto multiply = [&divisors](std::uint32_t prime, int power) {
+        const std::size_t count = divisors.size();
+        std::uint32_t factor = 1;
+        for (int k = 0; k < power; ++k) {
+            factor *= prime;
+            for (std::size_t i = 0; i < count; ++i) divisors.push_back(divisors[i] * factor);
+        }
     };
     std::uint32_t rest = frame;
     if (const int twos = std::countr_zero(rest); twos > 0 && rest != 0) {
-        add(2, twos);
+        multiply(2, twos);
         rest >>= twos;
     }
     for (const OddPrime& p : OddPrimes()) {
@@ -235,19 +225,19 @@ const LinkFitter::Factors& LinkFitter::FactorsOf(std::uint32_t frame) {
             ++power;
             quotient = rest * p.inverse;
         } while (quotient <= p.limit);
-        add(p.prime, power);
+        multiply(p.prime, power);
     }
-    if (rest > 1) add(rest, 1);
-    return f;
+    if (rest > 1) multiply(rest, 1);
+    std::sort(divisors.begin(), divisors.end());
+    return *entry;
 }
 
 std::int64_t LinkFitter::LineOfFrame(std::int64_t frame, std::int64_t lineMin, std::int64_t lineMax) {
-    // The smallest divisor of the frame in lineMin..lineMax, from the frame's
-    // factors; lineMin when none divides it.
-    const Factors& factors = FactorsOf(static_cast<std::uint32_t>(frame));
-    auto best = static_cast<std::uint64_t>(lineMax) + 1;
-    SmallestDivisorFrom(factors, 0, 1, static_cast<std::uint64_t>(lineMin), best);
-    return best <= static_cast<std::uint64_t>(lineMax) ? static_cast<std::int64_t>(best) : lineMin;
+    // The smallest divisor of the frame in lineMin..lineMax; lineMin when none
+    // divides it.
+    const std::vector<std::uint32_t>& divisors = DivisorsOf(static_cast<std::uint32_t>(frame)).divisors;
+    const auto divisor = std::lower_bound(divisors.begin(), divisors.end(), static_cast<std::uint32_t>(lineMin));
+    return divisor != divisors.end() && *divisor <= lineMax ? std::int64_t{*divisor} : lineMin;
 }
 
 FitNumbers LinkFitter::Fit(const FitRequest& r) {
@@ -359,75 +349,75 @@ FitNumbers LinkFitter::Fit(const FitRequest& r) {
     return refuse(linkTooLong ? FitRefusal::LineForLink : FitRefusal::LineForPixels);
 }
 
-void LinkFitter::AppendReason(std::string& out, const FitRequest& r, const FitNumbers& n) const {
+void LinkFitter::AppendReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
     // Appended piece by piece: a literal prepended to a temporary makes GCC 12
     // at -O3 report a false -Wrestrict overlap, and a batch writes millions.
     const auto fps = [&] {
         AppendReal(out, r.dFrameRate);
-        out += " fps";
+        out.Append(" fps");
     };
     switch (n.refusal) {
     case FitRefusal::NoPixels:
-        out += "the picture ";
+        out.Append("the picture ");
         numtext::AppendInt(out, r.nWidth);
-        out += " x ";
+        out.Append(" x ");
         numtext::AppendInt(out, r.nHeight);
-        out += " has no pixels: width and height must be positive";
+        out.Append(" has no pixels: width and height must be positive");
         return;
     case FitRefusal::NoPixelFormat:
-        out += "pixel format index ";
+        out.Append("pixel format index ");
         numtext::AppendInt(out, r.nPixelFormatIndex);
-        out += " names no pixel format (0 to 6)";
+        out.Append(" names no pixel format (0 to 6)");
         return;
     case FitRefusal::WholePclk:
-        out += "the width ";
+        out.Append("the width ");
         numtext::AppendInt(out, r.nWidth);
-        out += " is not a whole number of PCLK: ";
-        out += kPixelFormatNames[r.nPixelFormatIndex];
-        out += " carries ";
+        out.Append(" is not a whole number of PCLK: ");
+        out.Append(kPixelFormatNames[r.nPixelFormatIndex]);
+        out.Append(" carries ");
         numtext::AppendInt(out, PixelsPerPclk(r.nPixelFormatIndex));
-        out += " pixels per PCLK";
+        out.Append(" pixels per PCLK");
         return;
-    case FitRefusal::FrameRateNotANumber: out += "the frame rate is not a number"; return;
+    case FitRefusal::FrameRateNotANumber: out.Append("the frame rate is not a number"); return;
     case FitRefusal::FrameRateNotPositive:
-        out += "the frame rate ";
+        out.Append("the frame rate ");
         AppendReal(out, r.dFrameRate);
-        out += " is not positive";
+        out.Append(" is not positive");
         return;
-    case FitRefusal::FrameRateNotFinite: out += "the frame rate is not finite"; return;
+    case FitRefusal::FrameRateNotFinite: out.Append("the frame rate is not finite"); return;
     case FitRefusal::Lanes:
-        out += "the lane count ";
+        out.Append("the lane count ");
         numtext::AppendInt(out, r.nLanes);
-        out += " is not 1 to 4";
+        out.Append(" is not 1 to 4");
         return;
     case FitRefusal::DataRate:
-        out += "the data rate ";
+        out.Append("the data rate ");
         AppendReal(out, r.dDataRateMbps);
-        out += " Mbps is not a positive finite number";
+        out.Append(" Mbps is not a positive finite number");
         return;
     case FitRefusal::LoadLimit:
-        out += "the load limit ";
+        out.Append("the load limit ");
         AppendReal(out, r.dLoadLimit);
-        out += " is not above 0 and at most ";
+        out.Append(" is not above 0 and at most ");
         AppendReal(out, kLoadOkLimit);
         return;
     case FitRefusal::ClockUnlisted:
-        out += "PCLK ";
+        out.Append("PCLK ");
         AppendReal(out, r.pclkMHz.value_or(0.0));
-        out += " MHz is not one of the device's pixel clocks";
+        out.Append(" MHz is not one of the device's pixel clocks");
         return;
-    case FitRefusal::NoClock: out += "the device lists no usable pixel clock"; return;
+    case FitRefusal::NoClock: out.Append("the device lists no usable pixel clock"); return;
     case FitRefusal::Frame: {
         const double slowest = m_pclks[static_cast<std::size_t>(n.nFirstClock)];
-        out += "the frame does not fit in 32 bits: ";
+        out.Append("the frame does not fit in 32 bits: ");
         fps();
-        out += r.pclkMHz ? " at PCLK " : " at the slowest listed PCLK ";
-        out += PclkText(n.nFirstClock);
-        out += " MHz gives ";
+        out.Append(r.pclkMHz ? " at PCLK " : " at the slowest listed PCLK ");
+        out.Append(PclkText(n.nFirstClock));
+        out.Append(" MHz gives ");
         AppendReal(out, std::round(slowest * 1e6 / r.dFrameRate));
-        out += " PCLK (at most ";
+        out.Append(" PCLK (at most ");
         numtext::AppendInt64(out, kInt32Max);
-        out += ")";
+        out.Append(")");
         return;
     }
     case FitRefusal::LineForLink:
@@ -436,61 +426,61 @@ void LinkFitter::AppendReason(std::string& out, const FitRequest& r, const FitNu
 
     const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
     if (r.pclkMHz) {
-        out += "PCLK ";
-        out += PclkText(n.nFirstClock);
-        out += " MHz gives";
+        out.Append("PCLK ");
+        out.Append(PclkText(n.nFirstClock));
+        out.Append(" MHz gives");
     } else {
-        out += "no listed PCLK gives";
+        out.Append("no listed PCLK gives");
     }
-    out += " a line long enough for the link within a frame of ";
+    out.Append(" a line long enough for the link within a frame of ");
     numtext::AppendInt64(out, lines);
-    out += " lines: ";
+    out.Append(" lines: ");
     if (n.refusal == FitRefusal::LineForLink) {
-        out += "the link is busy ";
+        out.Append("the link is busy ");
         AppendNs(out, n.dBusyNs);
-        out += " ns a line and a load of at most ";
-        out += LoadText(r.dLoadLimit);
-        out += " needs a line of ";
+        out.Append(" ns a line and a load of at most ");
+        AppendLoadText(out, r.dLoadLimit);
+        out.Append(" needs a line of ");
         AppendNs(out, n.dBusyNs / r.dLoadLimit);
-        out += " ns but ";
+        out.Append(" ns but ");
         numtext::AppendInt64(out, lines);
-        out += " lines at ";
+        out.Append(" lines at ");
         fps();
-        out += " leave ";
+        out.Append(" leave ");
         AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
-        out += " ns";
+        out.Append(" ns");
     } else {
         const std::int64_t activePclk = r.nWidth / PixelsPerPclk(r.nPixelFormatIndex);
-        out += "a line needs at least ";
+        out.Append("a line needs at least ");
         numtext::AppendInt64(out, activePclk + kFitLineBlankingPclk);
-        out += " PCLK (";
+        out.Append(" PCLK (");
         numtext::AppendInt64(out, activePclk);
-        out += " active and ";
+        out.Append(" active and ");
         numtext::AppendInt64(out, kFitLineBlankingPclk);
-        out += " blanking) but ";
-        out += r.pclkMHz ? "PCLK " : "the fastest listed PCLK ";
-        out += PclkText(n.nLastClock);
-        out += " MHz leaves ";
+        out.Append(" blanking) but ");
+        out.Append(r.pclkMHz ? "PCLK " : "the fastest listed PCLK ");
+        out.Append(PclkText(n.nLastClock));
+        out.Append(" MHz leaves ");
         numtext::AppendInt64(out, n.nLastLineMax);
-        out += " PCLK a line at ";
+        out.Append(" PCLK a line at ");
         fps();
-        if (n.bFrameTooLongAtSomeClock) out += " (faster clocks give a frame beyond 32 bits)";
+        if (n.bFrameTooLongAtSomeClock) out.Append(" (faster clocks give a frame beyond 32 bits)");
     }
 
-    out += "; ";
+    out.Append("; ");
     if (!n.minListedRateMbps && !n.minLanes) {
-        out += "no listed data rate or lane count helps";
+        out.Append("no listed data rate or lane count helps");
         return;
     }
-    out += "needs ";
+    out.Append("needs ");
     if (n.minListedRateMbps) {
         AppendReal(out, *n.minListedRateMbps);
-        out += " Mbps";
-        if (n.minLanes) out += " or ";
+        out.Append(" Mbps");
+        if (n.minLanes) out.Append(" or ");
     }
     if (n.minLanes) {
         numtext::AppendInt(out, *n.minLanes);
-        out += *n.minLanes == 1 ? " lane" : " lanes";
+        out.Append(*n.minLanes == 1 ? " lane" : " lanes");
     }
 }
 
@@ -500,7 +490,9 @@ LinkFit FitToLink(const FitRequest& request, const DeviceClocks& clocks) {
     LinkFit fit;
     if (!numbers.bFits) {
         fit.bound = FitBoundOf(numbers.refusal);
-        fitter.AppendReason(fit.reason, request, numbers);
+        TextBuffer reason;
+        fitter.AppendReason(reason, request, numbers);
+        fit.reason = reason.View();
         fit.minListedRateMbps = numbers.minListedRateMbps;
         fit.minLanes = numbers.minLanes;
         return fit;

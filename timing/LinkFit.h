@@ -32,6 +32,7 @@
 
 #include "LinkCheck.h"
 #include "TimingModel.h"
+#include "numtext.h"
 
 #include <cstdint>
 #include <optional>
@@ -162,8 +163,8 @@ struct FitNumbers {
 // ascending order with their texts, and the usable data rates, ascending,
 // with the figures every line at that rate shares. FitToLink makes one for
 // each call; a batch makes one for all its cases and lets it remember the
-// factors of the frames it has met (a sweep meets the same few frames again
-// and again), in a table of fixed size.
+// divisors of the frames it has met (a sweep meets the same few frames again
+// and again), in a table of a fixed number of frames.
 class LinkFitter {
 public:
     explicit LinkFitter(const DeviceClocks& clocks, bool rememberFrames = false);
@@ -171,28 +172,26 @@ public:
     FitNumbers Fit(const FitRequest& request);
 
     // The refusal's reason (LinkFit::reason) appended to `out`.
-    void AppendReason(std::string& out, const FitRequest& request, const FitNumbers& numbers) const;
+    void AppendReason(numtext::TextBuffer& out, const FitRequest& request, const FitNumbers& numbers) const;
 
     // The shortest text of the fitter's clock `index` (FitNumbers::nClock).
     const std::string& PclkText(int index) const { return m_pclkTexts[static_cast<std::size_t>(index)]; }
 
 private:
-    // The prime factors of a frame below 2^31: at most 9 distinct primes.
-    struct Factors {
+    // The divisors of a frame, ascending.
+    struct FrameDivisors {
         std::uint32_t frame = 0;  // 0: an empty memo entry
-        int count = 0;
-        std::uint32_t primes[9] = {};
-        int powers[9] = {};
+        std::vector<std::uint32_t> divisors;
     };
-    const Factors& FactorsOf(std::uint32_t frame);
+    const FrameDivisors& DivisorsOf(std::uint32_t frame);
     std::int64_t LineOfFrame(std::int64_t frame, std::int64_t lineMin, std::int64_t lineMax);
 
     std::vector<double> m_pclks;    // usable, ascending
     std::vector<double> m_pclkHz;   // the same x 10^6, as the frame takes them
     std::vector<std::string> m_pclkTexts;
     std::vector<LinkRate> m_rates;  // usable, ascending
-    std::vector<Factors> m_memo;    // empty unless frames are remembered
-    Factors m_factors;
+    std::vector<FrameDivisors> m_memo;  // empty unless frames are remembered
+    FrameDivisors m_divisors;
 };
 
 }  // namespace qiv
