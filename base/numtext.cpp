@@ -154,14 +154,14 @@ std::optional<double> ParseFiniteDouble(std::string_view text) {
     // of ten up to 10^15 are both exact doubles, so their quotient is the
     // correctly rounded value, the same that from_chars gives.
     if (!text.empty() && text.size() <= 16 && IsDigit(text.front()) && IsDigit(text.back())) {
-        std::int64_t digits = 0;
-        std::int64_t scale = 1;
+        std::uint64_t digits = 0;
+        int decimals = 0;
         bool point = false;
         bool plain = true;
         for (char c : text) {
             if (IsDigit(c)) {
-                digits = digits * 10 + (c - '0');
-                if (point) scale *= 10;
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+                if (point) ++decimals;
             } else if (c == '.' && !point) {
                 point = true;
             } else {
@@ -169,8 +169,7 @@ std::optional<double> ParseFiniteDouble(std::string_view text) {
                 break;
             }
         }
-        if (plain && text.size() - (point ? 1 : 0) <= 15)
-            return static_cast<double>(digits) / static_cast<double>(scale);
+        if (plain && text.size() - (point ? 1 : 0) <= 15) return PlainDecimal(digits, decimals);
     }
     if (text.empty() || RealPrefixLength(text) != text.size()) return std::nullopt;
     double value = ConvertReal(text);
@@ -216,11 +215,21 @@ constexpr std::uint64_t kPow10[] = {1ULL,
                                     1000000000000ULL,
                                     10000000000000ULL,
                                     100000000000000ULL,
-                                    1000000000000000ULL};
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL,
+                                    1000000000000000000ULL,
+                                    10000000000000000000ULL};
 
 // Powers of ten as doubles, all exact: 10^22 is the last one that is.
 constexpr double kPow10Real[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+double PlainDecimal(std::uint64_t digits, int decimals) { return static_cast<double>(digits) / kPow10Real[decimals]; }
+
+namespace {
 
 // The largest number of decimals the exact fixed-point path takes: 10^9
 // times a 53-bit significand stays within 128 bits with room for the shift.
@@ -240,6 +249,17 @@ bool ScaledMagnitude(double value, int decimals, std::uint64_t& scaled) {
     // value = significand x 2^exponent
     const std::uint64_t significand = field == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
     const int exponent = (field == 0 ? 1 : field) - 1075;
+    if (decimals <= 3 && exponent < 0 && exponent > -64) {
+        // The common case, in 64 bits: the product stays below 2^63.
+        const std::uint64_t product = significand * kPow10[decimals];
+        const int shift = -exponent;
+        std::uint64_t result = product >> shift;
+        const std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (result & 1) != 0)) ++result;
+        scaled = result;
+        return true;
+    }
     const u128 product = static_cast<u128>(significand) * kPow10[decimals];  // below 2^83
     u128 result = 0;
     if (exponent >= 0) {
@@ -265,27 +285,20 @@ char* FastFixed(char* buf, double value, int decimals) {
     if (decimals < 0 || decimals > kMaxFastDecimals) return nullptr;
     std::uint64_t scaled = 0;
     if (!ScaledMagnitude(value, decimals, scaled)) return nullptr;
-    // The digits of the scaled value, with leading zeros up to one whole
-    // digit, and the point put in before the last `decimals` of them.
-    char digits[24];
-    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
+    // At least one digit before the point: the digits, written backwards
+    // from the end, with the point after the first `decimals` of them.
+    int count = decimals + 1;
+    while (count < 20 && scaled >= kPow10[count]) ++count;
     char* at = buf;
     if (std::signbit(value)) *at++ = '-';
-    const int whole = count - decimals;
-    if (whole <= 0) {
-        *at++ = '0';
-        if (decimals == 0) return at;
-        *at++ = '.';
-        for (int i = whole; i < 0; ++i) *at++ = '0';
-        std::memcpy(at, digits, static_cast<std::size_t>(count));
-        return at + count;
+    char* const end = at + count + (decimals > 0 ? 1 : 0);
+    char* digit = end;
+    for (int i = 0; i < count; ++i) {
+        if (i == decimals && decimals > 0) *--digit = '.';
+        *--digit = static_cast<char>('0' + scaled % 10);
+        scaled /= 10;
     }
-    std::memcpy(at, digits, static_cast<std::size_t>(whole));
-    at += whole;
-    if (decimals == 0) return at;
-    *at++ = '.';
-    std::memcpy(at, digits + whole, static_cast<std::size_t>(decimals));
-    return at + decimals;
+    return end;
 }
 
 // The shortest text of a double that is the nearest one to a decimal of at
@@ -394,7 +407,7 @@ char* FixedText(char* buf, double value, int decimals) {
 }
 
 constexpr std::size_t kFixedRoom = 400;
-constexpr std::size_t kShortestRoom = 32;
+constexpr std::size_t kShortestRoom = kShortestBytes;
 
 }  // namespace
 
@@ -429,6 +442,11 @@ void AppendInt64(TextBuffer& out, std::int64_t value) {
 void AppendFixed(TextBuffer& out, double value, int decimals) {
     char* at = out.Room(kFixedRoom);
     if (const char* end = FixedText(at, value, decimals)) out.Commit(end);
+}
+
+char* WriteShortest(char* buf, double value) {
+    char* end = ShortestText(buf, value);
+    return end != nullptr ? end : buf;
 }
 
 void AppendShortest(TextBuffer& out, double value) {

@@ -37,6 +37,12 @@ std::optional<std::int32_t> ParseInt32(std::string_view text);
 // is allowed) whose value is finite.
 std::optional<double> ParseFiniteDouble(std::string_view text);
 
+// The value of a plain decimal: `digits` (at most 15 of them) with the last
+// `decimals` of them after the point. Both are exact doubles, so their
+// quotient is the correctly rounded value: the one ParseFiniteDouble reads
+// from the text.
+double PlainDecimal(std::uint64_t digits, int decimals);
+
 // "%d"
 std::string FormatInt(std::int32_t value);
 
@@ -94,6 +100,11 @@ private:
 
 void AppendInt(TextBuffer& out, std::int32_t value);
 void AppendInt64(TextBuffer& out, std::int64_t value);
+
+// The text of FormatShortest written into `buf`, which holds at least
+// kShortestBytes; returns its end.
+inline constexpr std::size_t kShortestBytes = 32;
+char* WriteShortest(char* buf, double value);
 void AppendFixed(TextBuffer& out, double value, int decimals);
 void AppendShortest(TextBuffer& out, double value);
 

@@ -296,12 +296,15 @@ FitNumbers LinkFitter::Fit(const FitRequest& r) {
     for (int c = first; c < end; ++c) {
         const auto at = static_cast<std::size_t>(c);
         const double pclk = m_pclks[at];
-        const double frameReal = std::round(m_pclkHz[at] / r.dFrameRate);
-        if (!(frameReal <= static_cast<double>(kInt32Max))) {
+        // F = round(PCLK x 10^6 / f), halves up, taken apart: the quotient is
+        // positive, so its whole part and the rest are exact.
+        const double quotient = m_pclkHz[at] / r.dFrameRate;
+        if (!(quotient < static_cast<double>(kInt32Max) + 0.5)) {
             n.bFrameTooLongAtSomeClock = true;
             continue;
         }
-        const auto frame = static_cast<std::int64_t>(frameReal);
+        auto frame = static_cast<std::int64_t>(quotient);
+        if (quotient - static_cast<double>(frame) >= 0.5) ++frame;
         const std::int64_t lineMax = frame / lines;
         frameFits = true;
         n.nLastClock = c;
@@ -349,11 +352,22 @@ FitNumbers LinkFitter::Fit(const FitRequest& r) {
     return refuse(linkTooLong ? FitRefusal::LineForLink : FitRefusal::LineForPixels);
 }
 
+std::string_view LinkFitter::TextOf(double value) const {
+    // A sweep names the same few frame rates again and again.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    RealText& entry = m_realTexts[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kRealTextBits)];
+    if (entry.length == 0 || entry.bits != bits) {
+        entry.bits = bits;
+        entry.length = static_cast<std::size_t>(numtext::WriteShortest(entry.text, value) - entry.text);
+    }
+    return {entry.text, entry.length};
+}
+
 void LinkFitter::AppendReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
     // Appended piece by piece: a literal prepended to a temporary makes GCC 12
     // at -O3 report a false -Wrestrict overlap, and a batch writes millions.
     const auto fps = [&] {
-        AppendReal(out, r.dFrameRate);
+        out.Append(TextOf(r.dFrameRate));
         out.Append(" fps");
     };
     switch (n.refusal) {
@@ -439,7 +453,12 @@ void LinkFitter::AppendReason(TextBuffer& out, const FitRequest& r, const FitNum
         out.Append("the link is busy ");
         AppendNs(out, n.dBusyNs);
         out.Append(" ns a line and a load of at most ");
-        AppendLoadText(out, r.dLoadLimit);
+        if (!(m_loadLimit == r.dLoadLimit)) {
+            m_loadLimit = r.dLoadLimit;
+            m_loadLimitText.Clear();
+            AppendLoadText(m_loadLimitText, r.dLoadLimit);
+        }
+        out.Append(m_loadLimitText.View());
         out.Append(" needs a line of ");
         AppendNs(out, n.dBusyNs / r.dLoadLimit);
         out.Append(" ns but ");

@@ -35,8 +35,10 @@
 #include "numtext.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qiv {
@@ -192,6 +194,19 @@ private:
     std::vector<LinkRate> m_rates;  // usable, ascending
     std::vector<FrameDivisors> m_memo;  // empty unless frames are remembered
     FrameDivisors m_divisors;
+
+    // The texts a refusal repeats: the shortest texts of the reals it names
+    // (frame rates), by their bits, and the load limit's.
+    static constexpr int kRealTextBits = 8;
+    struct RealText {
+        std::uint64_t bits = 0;
+        std::size_t length = 0;  // 0: empty
+        char text[numtext::kShortestBytes] = {};
+    };
+    std::string_view TextOf(double value) const;
+    mutable RealText m_realTexts[std::size_t{1} << kRealTextBits];
+    mutable double m_loadLimit = std::numeric_limits<double>::quiet_NaN();
+    mutable numtext::TextBuffer m_loadLimitText;
 };
 
 }  // namespace qiv
