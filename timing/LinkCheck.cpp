@@ -65,7 +65,15 @@ double UiNs(double rateMbps) { return 1000.0 / rateMbps; }
 double LaneBurstNs(std::int64_t laneBytes, double uiNs) { return static_cast<double>(laneBytes) * 8.0 * uiNs; }
 
 std::int64_t LaneBytes(std::int64_t payloadBytes, int lanes) {
-    return CeilDiv(payloadBytes + kPacketOverheadBytes, lanes);
+    const std::int64_t bytes = payloadBytes + kPacketOverheadBytes;
+    // A constant divisor for each lane count: a batch asks this for every line.
+    switch (lanes) {
+    case 1: return bytes;
+    case 2: return CeilDiv(bytes, 2);
+    case 3: return CeilDiv(bytes, 3);
+    case 4: return CeilDiv(bytes, 4);
+    default: return CeilDiv(bytes, lanes);
+    }
 }
 
 double LoadAt(const LoadInputs& in, double rateMbps, int lanes) {

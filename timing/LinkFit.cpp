@@ -305,7 +305,8 @@ FitNumbers LinkFitter::Fit(const FitRequest& r) {
         }
         auto frame = static_cast<std::int64_t>(quotient);
         if (quotient - static_cast<double>(frame) >= 0.5) ++frame;
-        const std::int64_t lineMax = frame / lines;
+        // Both below 2^32: the 32-bit division is the quick one.
+        const std::int64_t lineMax = static_cast<std::uint32_t>(frame) / static_cast<std::uint32_t>(lines);
         frameFits = true;
         n.nLastClock = c;
         n.nLastLineMax = lineMax;
