@@ -26,8 +26,9 @@
 // All counts are taken in 64 bits; the work for any input is bounded: at most
 // the listed clocks (and, for a refusal, the listed data rates and four lane
 // counts) times a constant, and for a fit one factorisation of F by trial
-// division up to its square root (at most 4,792 primes) and a walk over its
-// divisors up to L_max.
+// division up to its square root (at most 4,792 primes), its divisors (at
+// most 1,600) put in order, and should the estimate of the shortest line for
+// the link be off by more than rounding explains, a search in halves.
 #pragma once
 
 #include "LinkCheck.h"
@@ -166,7 +167,8 @@ struct FitNumbers {
 // with the figures every line at that rate shares. FitToLink makes one for
 // each call; a batch makes one for all its cases and lets it remember the
 // divisors of the frames it has met (a sweep meets the same few frames again
-// and again), in a table of a fixed number of frames.
+// and again), in a table of a fixed number of frames. One thread at a time:
+// it keeps the texts it wrote last.
 class LinkFitter {
 public:
     explicit LinkFitter(const DeviceClocks& clocks, bool rememberFrames = false);
