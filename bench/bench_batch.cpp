@@ -1,5 +1,5 @@
-// Batch sweeps: `orvane-cli synth --batch` over a million generated cases and
-// `orvane-cli fit --batch` over 100,000, each beside a trivial mawk job over
+// Batch sweeps: `orvane-cli synth --batch` and `orvane-cli fit --batch`, each
+// over a million generated cases beside a trivial mawk job over
 // the same input (`mawk -F, '{s=$1*$2+$3; print s","$4","$5}'`), which reads
 // and splits every line and writes one: the yardstick of the goal.
 //
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         long long cases;
     };
     std::vector<Job> jobs;
-    for (const Sweep& sweep : {Sweep{"synth", 1000000}, Sweep{"fit", 100000}}) {
+    for (const Sweep& sweep : {Sweep{"synth", 1000000}, Sweep{"fit", 1000000}}) {
         const std::string input = folder + "/" + sweep.kind + ".in";
         if (!Generate(sweep.kind, sweep.cases, input)) return 1;
         Job orvane{sweep.kind + "_orvane", {ORVANE_CLI_EXE, sweep.kind, "--batch"}, input,

@@ -81,7 +81,7 @@ BATCH_ROWS = [
      "`orvane-cli synth --batch`, 1,000,000 generated cases (sizes, frame rates, blanking, both HS/DE modes, "
      "7 formats)", 0.5),
     ("BM_Batch/fit_orvane", "BM_Batch/fit_mawk",
-     "`orvane-cli fit --batch`, 100,000 generated cases (sizes, frame rates, formats, 1 to 4 lanes, data rates, "
+     "`orvane-cli fit --batch`, 1,000,000 generated cases (sizes, frame rates, formats, 1 to 4 lanes, data rates, "
      "both clock modes)", 0.5),
 ]
 MAWK_JOB = "mawk -F, '{s=$1*$2+$3; print s\",\"$4\",\"$5}'"

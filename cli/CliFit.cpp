@@ -16,6 +16,7 @@
 #include <QJsonValue>
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,8 +142,78 @@ struct LinkOptions {
     }
 };
 
+// A field of a batch line that is plain: 1 to 15 digits with at most one
+// point between digits, and nothing else (no blank, sign or exponent).
+struct PlainField {
+    std::uint64_t digits = 0;
+    int count = 0;     // digits
+    int decimals = 0;  // digits after the point
+};
+
+// Reads the plain field at `at`, up to `stop` or a comma; false when the
+// field is not plain.
+bool ReadPlainField(const char*& at, const char* stop, PlainField& field) {
+    const char* const start = at;
+    std::uint64_t digits = 0;
+    for (unsigned digit = 0; at < stop && (digit = static_cast<unsigned>(*at - '0')) < 10; ++at)
+        digits = digits * 10 + digit;
+    const auto whole = static_cast<int>(at - start);
+    int decimals = 0;
+    if (at < stop && *at == '.') {
+        const char* const point = ++at;
+        for (unsigned digit = 0; at < stop && (digit = static_cast<unsigned>(*at - '0')) < 10; ++at)
+            digits = digits * 10 + digit;
+        decimals = static_cast<int>(at - point);
+        if (decimals == 0) return false;
+    }
+    if (at < stop && *at != ',') return false;
+    field.digits = digits;
+    field.count = whole + decimals;
+    field.decimals = decimals;
+    return whole >= 1 && field.count <= 15;
+}
+
+// The common batch line, seven plain fields, read in one pass: the values
+// the field parsers read from the same texts (an integer of at most 9 digits
+// as it stands, a real as PlainDecimal), when each is in range. Anything
+// else (blanks, a line end with CR, signs, exponents, names, long numbers,
+// values out of range, a comment) is left to the field parsers, which also
+// word the errors.
+bool ReadPlainFitLine(std::string_view line, qiv::FitRequest& request) {
+    PlainField fields[7];
+    const char* at = line.data();
+    const char* const stop = at + line.size();
+    for (int i = 0; i < 7; ++i) {
+        if (i > 0) {
+            if (at == stop || *at != ',') return false;
+            ++at;
+        }
+        if (!ReadPlainField(at, stop, fields[i])) return false;
+    }
+    if (at != stop) return false;
+    const auto integer = [](const PlainField& f) { return f.decimals == 0 && f.count <= 9; };
+    const PlainField& format = fields[3];
+    const PlainField& lanes = fields[4];
+    const PlainField& continuous = fields[6];
+    if (!integer(fields[0]) || !integer(fields[1]) || !integer(format) || format.digits >= qiv::kPixelFormatCount ||
+        !integer(lanes) || lanes.digits < 1 || lanes.digits > static_cast<std::uint64_t>(kMaxLanes) ||
+        continuous.count != 1 || continuous.decimals != 0 || continuous.digits > 1)
+        return false;
+    qiv::FitRequest parsed;
+    parsed.nWidth = static_cast<std::int32_t>(fields[0].digits);
+    parsed.nHeight = static_cast<std::int32_t>(fields[1].digits);
+    parsed.dFrameRate = numtext::PlainDecimal(fields[2].digits, fields[2].decimals);
+    parsed.nPixelFormatIndex = static_cast<int>(format.digits);
+    parsed.nLanes = static_cast<int>(lanes.digits);
+    parsed.dDataRateMbps = numtext::PlainDecimal(fields[5].digits, fields[5].decimals);
+    parsed.bContinuousClock = continuous.digits == 1;
+    request = parsed;
+    return true;
+}
+
 // One batch line: "width,height,fps,format_index,lanes,rate,continuous".
 BatchLine ParseFitBatchLine(std::string_view line, qiv::FitRequest& request, std::string& reason) {
+    if (ReadPlainFitLine(line, request)) return BatchLine::Case;
     std::array<std::string_view, 7> fields;
     const BatchLine kind = SplitBatchLine(line, fields, kBatchFields, reason);
     if (kind != BatchLine::Case) return kind;
@@ -175,24 +246,32 @@ BatchLine ParseFitBatchLine(std::string_view line, qiv::FitRequest& request, std
 
 // "ok,PCLK,VSSP,VSPP,HSSP,HSIP,HSPP,HSPR,DESP,DEPP,DEPR,DEIP,load" or
 // "refused,<bound>: <reason>" (the reason holds no comma), appended to `out`.
-void AppendFitBatchResult(std::string& out, const qiv::LinkFit& fit) {
+// The load is the link check's utilisation of the fitted record, which the
+// fit's numbers carry without the check's findings.
+void AppendFitBatchResult(numtext::TextBuffer& out, qiv::LinkFitter& fitter, const qiv::FitRequest& request) {
+    const qiv::FitNumbers fit = fitter.Fit(request);
     if (!fit.bFits) {
-        out += "refused,";
-        out += qiv::FitBoundName(fit.bound);
-        out += ": ";
-        out += fit.reason;
+        out.Append("refused,");
+        out.Append(qiv::FitBoundName(qiv::FitBoundOf(fit.refusal)));
+        out.Append(": ");
+        fitter.AppendReason(out, request, fit);
         return;
     }
     const qiv::TimingValues& t = fit.timing;
-    out += "ok,";
-    numtext::AppendShortest(out, fit.dPclkMHz);
+    out.Append("ok,");
+    out.Append(fitter.PclkText(fit.nClock));
+    // The ten values at once: a comma and at most 11 characters each.
+    constexpr std::size_t kRoom = 10 * 12 + 1;
+    char* at = out.Room(kRoom);
+    char* const end = at + kRoom;
     for (std::int32_t value :
          {t.nVSSP, t.nVSPP, t.nHSSP, t.nHSIP, t.nHSPP, t.nHSPR, t.nDESP, t.nDEPP, t.nDEPR, t.nDEIP}) {
-        out += ',';
-        numtext::AppendInt(out, value);
+        *at++ = ',';
+        at = std::to_chars(at, end, value).ptr;
     }
-    out += ',';
-    numtext::AppendShortest(out, fit.check.link.utilisation.value_or(0.0));
+    *at++ = ',';
+    out.Commit(at);
+    numtext::AppendShortest(out, fit.dLoad);
 }
 
 // The fields of the settings file's [Timing] section of a record that took
@@ -287,10 +366,18 @@ int RunFit(const QStringList& arguments, Streams& io) {
     if (parser.isSet(batch)) {
         if (picture.AnySet(parser) || link.AnySet(parser) || parser.isSet(json))
             return UsageError(io, kBatchOnly, "fit");
-        return RunBatch(io, [&clocks](std::string_view line, std::string& out, std::string& reason) {
+        // One fitter for the whole sweep: the clocks made ready once, and the
+        // factors of the frames it meets remembered.
+        qiv::LinkFitter fitter(clocks, true);
+        numtext::TextBuffer result;
+        return RunBatch(io, [&](std::string_view line, std::string& out, std::string& reason) {
             qiv::FitRequest request;
             const BatchLine kind = ParseFitBatchLine(line, request, reason);
-            if (kind == BatchLine::Case) AppendFitBatchResult(out, qiv::FitToLink(request, clocks));
+            if (kind == BatchLine::Case) {
+                result.Clear();
+                AppendFitBatchResult(result, fitter, request);
+                out += result.View();
+            }
             return kind;
         });
     }

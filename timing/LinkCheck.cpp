@@ -59,18 +59,27 @@ struct LoadInputs {
     bool continuousClock;
 };
 
-double LaneBurstNs(std::int64_t laneBytes, double rateMbps) {
-    return static_cast<double>(laneBytes) * 8.0 * (1000.0 / rateMbps);
-}
+// One UI (a bit on one lane) at `rateMbps`, in ns.
+double UiNs(double rateMbps) { return 1000.0 / rateMbps; }
+
+double LaneBurstNs(std::int64_t laneBytes, double uiNs) { return static_cast<double>(laneBytes) * 8.0 * uiNs; }
 
 std::int64_t LaneBytes(std::int64_t payloadBytes, int lanes) {
-    return CeilDiv(payloadBytes + kPacketOverheadBytes, lanes);
+    const std::int64_t bytes = payloadBytes + kPacketOverheadBytes;
+    // A constant divisor for each lane count: a batch asks this for every line.
+    switch (lanes) {
+    case 1: return bytes;
+    case 2: return CeilDiv(bytes, 2);
+    case 3: return CeilDiv(bytes, 3);
+    case 4: return CeilDiv(bytes, 4);
+    default: return CeilDiv(bytes, lanes);
+    }
 }
 
 double LoadAt(const LoadInputs& in, double rateMbps, int lanes) {
-    const double busy = LaneBurstNs(LaneBytes(in.payloadBytes, lanes), rateMbps) +
+    const double busy = LaneBurstNs(LaneBytes(in.payloadBytes, lanes), UiNs(rateMbps)) +
                         LineOverheadNs(rateMbps, in.continuousClock);
-    return busy / in.lineNs;
+    return LineLoad(busy, in.lineNs);
 }
 
 // Which of the seven counts that must be positive (and the three start
@@ -191,8 +200,25 @@ LinkInputs LinkInputsOf(const sQIVSettingInfo2& info) {
 }
 
 double LineBusyNs(std::int64_t pixelsPerLine, int formatIndex, int lanes, double rateMbps, bool continuousClock) {
-    const std::int64_t payload = CeilDiv(pixelsPerLine * BitsPerPixel(formatIndex), 8);
-    return LaneBurstNs(LaneBytes(payload, lanes), rateMbps) + LineOverheadNs(rateMbps, continuousClock);
+    return LaneBurstNs(LineLaneBytes(pixelsPerLine, formatIndex, lanes), UiNs(rateMbps)) +
+           LineOverheadNs(rateMbps, continuousClock);
+}
+
+std::int64_t LineLaneBytes(std::int64_t pixelsPerLine, int formatIndex, int lanes) {
+    return LaneBytes(CeilDiv(pixelsPerLine * BitsPerPixel(formatIndex), 8), lanes);
+}
+
+LinkRate LinkRateOf(double rateMbps) {
+    LinkRate rate;
+    rate.rateMbps = rateMbps;
+    rate.uiNs = UiNs(rateMbps);
+    rate.overheadNs[0] = LineOverheadNs(rateMbps, false);
+    rate.overheadNs[1] = LineOverheadNs(rateMbps, true);
+    return rate;
+}
+
+double LineBusyNs(std::int64_t laneBytes, const LinkRate& rate, bool continuousClock) {
+    return LaneBurstNs(laneBytes, rate.uiNs) + rate.overheadNs[continuousClock ? 1 : 0];
 }
 
 LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks) {
@@ -205,7 +231,7 @@ LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks)
 }
 
 double LineOverheadNs(double rateMbps, bool continuousClock) {
-    const double ui = 1000.0 / rateMbps;
+    const double ui = UiNs(rateMbps);
     // LPX, HS-PREPARE + HS-ZERO + 10 UI, the sync byte, HS-TRAIL, HS-EXIT.
     double ns = kLpxNs + kHsPrepareZeroNs + 10.0 * ui + 8.0 * ui + std::max(8.0 * ui, kHsTrailNs + 4.0 * ui) + kHsExitNs;
     if (!continuousClock) {
@@ -247,7 +273,7 @@ LinkReport CheckLink(const LinkInputs& in) {
     const bool rateOk = IsUsable(in.dDataRateMbps);
     const std::int64_t linePclk = LineLength(t);
     if (pclkOk && linePclk > 0) {
-        const double lineNs = static_cast<double>(linePclk) * 1000.0 / in.dPclkMHz;
+        const double lineNs = LineTimeNs(linePclk, in.dPclkMHz);
         if (IsUsable(lineNs)) link.lineNs = lineNs;
     }
     if (rateOk) {
@@ -260,12 +286,12 @@ LinkReport CheckLink(const LinkInputs& in) {
     if (link.payloadBytes && link.lanes) {
         link.laneBytes = LaneBytes(*link.payloadBytes, *link.lanes);
         if (link.overheadNs) {
-            const double burst = LaneBurstNs(*link.laneBytes, in.dDataRateMbps);
+            const double burst = LaneBurstNs(*link.laneBytes, UiNs(in.dDataRateMbps));
             if (std::isfinite(burst)) link.burstNs = burst;
         }
     }
     if (link.burstNs && link.overheadNs && link.lineNs) {
-        link.utilisation = (*link.burstNs + *link.overheadNs) / *link.lineNs;
+        link.utilisation = LineLoad(*link.burstNs + *link.overheadNs, *link.lineNs);
         const double load = *link.utilisation;
         link.verdict = load <= kLoadOkLimit ? Verdict::Ok : load <= kLoadTightLimit ? Verdict::Tight : Verdict::Over;
     }
@@ -370,9 +396,19 @@ LinkReport CheckLink(const LinkInputs& in) {
 }
 
 std::string LoadText(double utilisation) {
+    numtext::TextBuffer text;
+    AppendLoadText(text, utilisation);
+    return std::string(text.View());
+}
+
+void AppendLoadText(numtext::TextBuffer& out, double utilisation) {
     const double percent = utilisation * 100.0;
-    if (!(percent < 100000.0)) return "> 99999 %";
-    return numtext::FormatFixed(percent, 1) + " %";
+    if (!(percent < 100000.0)) {
+        out.Append("> 99999 %");
+        return;
+    }
+    numtext::AppendFixed(out, percent, 1);
+    out.Append(" %");
 }
 
 std::string VerdictText(const LinkFigures& link) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "TimingModel.h"
+#include "numtext.h"
 
 #include <cstdint>
 #include <optional>
@@ -149,6 +150,27 @@ double LineOverheadNs(double rateMbps, bool continuousClock);
 // rateMbps positive, pixelsPerLine not negative.
 double LineBusyNs(std::int64_t pixelsPerLine, int formatIndex, int lanes, double rateMbps, bool continuousClock);
 
+// The same figure in two parts, for many lines at a few rates: the bytes
+// each lane carries for the line (its long packet split over the lanes), and
+// what every line at one data rate shares (the UI and the overhead in either
+// clock mode). LineBusyNs(LineLaneBytes(p, f, l), LinkRateOf(r), c) is
+// LineBusyNs(p, f, l, r, c), to the last bit.
+std::int64_t LineLaneBytes(std::int64_t pixelsPerLine, int formatIndex, int lanes);
+
+struct LinkRate {
+    double rateMbps = 0.0;
+    double uiNs = 0.0;
+    double overheadNs[2] = {0.0, 0.0};  // without, with continuous clock
+};
+
+LinkRate LinkRateOf(double rateMbps);
+double LineBusyNs(std::int64_t laneBytes, const LinkRate& rate, bool continuousClock);
+
+// The time of a line of `linePclk` PCLK at `pclkMHz`, in ns, and the load of
+// a link busy `busyNs` of it: the check's line time and load.
+inline double LineTimeNs(std::int64_t linePclk, double pclkMHz) { return static_cast<double>(linePclk) * 1000.0 / pclkMHz; }
+inline double LineLoad(double busyNs, double lineNs) { return busyNs / lineNs; }
+
 // --- the link's words, for the page, the picture and the command line -------
 
 // "OK", "Tight", "Over".
@@ -174,5 +196,6 @@ std::string VerdictText(const LinkFigures& link);
 
 // "32.5 %" for a load of 0.325.
 std::string LoadText(double utilisation);
+void AppendLoadText(numtext::TextBuffer& out, double utilisation);
 
 }  // namespace qiv

@@ -3,9 +3,9 @@
 #include "numtext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace qiv {
 
@@ -24,102 +24,74 @@ constexpr std::int64_t kVsBackLines = 4;
 constexpr std::int64_t kLineStretchDivisor = 4;
 
 // The shortest line for the link is estimated with one division; rounding
-// puts the estimate at most a PCLK off, and a few steps settle it.
+// puts the estimate at most a PCLK off, and a few steps settle it (a search
+// over the whole range takes over should they not).
 constexpr int kLineSettleSteps = 4;
+
+// The frames whose divisors a batch remembers: a table of 2^12 entries, one
+// frame each.
+constexpr int kMemoBits = 12;
 
 bool IsUsable(double value) { return std::isfinite(value) && value > 0.0; }
 
-std::string Int(std::int64_t v) { return std::to_string(v); }
-std::string Real(double v) { return numtext::FormatShortest(v); }
+using numtext::TextBuffer;
+
+void AppendReal(TextBuffer& out, double v) { numtext::AppendShortest(out, v); }
+
 // One decimal where it reads well; the shortest form (with an exponent) for
 // the times that only absurd clocks give.
-std::string Ns(double v) { return v >= 0.1 && v < 1e12 ? numtext::FormatFixed(v, 1) : numtext::FormatShortest(v); }
+void AppendNs(TextBuffer& out, double v) {
+    if (v >= 0.1 && v < 1e12) numtext::AppendFixed(out, v, 1);
+    else numtext::AppendShortest(out, v);
+}
 
 // Whether a line of `linePclk` PCLK at `pclkMHz` keeps the load of a link
 // busy `busyNs` within `limit`, by the link check's own figures: its line
 // time must be one the check can use (a clock so slow that the time
-// overflows has none), and its load the check's expression.
+// overflows has none), and its load the check's expression. The line time
+// grows with the line, so a line within the limit stays within it when it
+// grows, as long as its time is usable.
 bool Within(double busyNs, std::int64_t linePclk, double pclkMHz, double limit) {
-    const double lineNs = static_cast<double>(linePclk) * 1000.0 / pclkMHz;
-    return IsUsable(lineNs) && busyNs / lineNs <= limit;
+    const double lineNs = LineTimeNs(linePclk, pclkMHz);
+    return IsUsable(lineNs) && LineLoad(busyNs, lineNs) <= limit;
 }
 
-// The shortest line, in PCLK, whose load stays within `limit`; cap + 1 when
-// none up to `cap` does.
-std::int64_t ShortestLinkLine(double busyNs, double pclkMHz, double limit, std::int64_t cap) {
+// The longest line up to `lineMax` whose time is usable at `pclkMHz`: the
+// usable lines are 1 up to some length, since the time grows with the line
+// and only overflows. 0 when not even one PCLK is.
+std::int64_t LongestUsableLine(std::int64_t lineMax, double pclkMHz) {
+    if (IsUsable(LineTimeNs(lineMax, pclkMHz))) return lineMax;
+    if (!IsUsable(LineTimeNs(1, pclkMHz))) return 0;
+    std::int64_t usable = 1, unusable = lineMax;
+    while (unusable - usable > 1) {
+        const std::int64_t mid = usable + (unusable - usable) / 2;
+        (IsUsable(LineTimeNs(mid, pclkMHz)) ? usable : unusable) = mid;
+    }
+    return usable;
+}
+
+// The shortest line, in PCLK, whose load stays within `limit`, given that
+// the line of `longest` PCLK does (and every line between them has a usable
+// time).
+std::int64_t ShortestLinkLine(double busyNs, double pclkMHz, double limit, std::int64_t longest) {
+    const auto within = [&](std::int64_t line) { return Within(busyNs, line, pclkMHz, limit); };
     const double estimate = std::ceil(busyNs * pclkMHz / (1000.0 * limit));
-    if (!(estimate <= static_cast<double>(cap + kLineSettleSteps))) return cap + 1;  // NaN too
-    std::int64_t line = std::max<std::int64_t>(1, static_cast<std::int64_t>(estimate));
-    for (int i = 0; i < kLineSettleSteps && line > 1 && Within(busyNs, line - 1, pclkMHz, limit); ++i) --line;
-    for (int i = 0; i < kLineSettleSteps && !Within(busyNs, line, pclkMHz, limit); ++i) ++line;
-    if (!Within(busyNs, line, pclkMHz, limit)) return cap + 1;
-    return std::min(line, cap + 1);
-}
-
-std::int64_t SquareRootFloor(std::int64_t n) {
-    auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
-    while (r > 0 && r * r > n) --r;
-    while ((r + 1) * (r + 1) <= n) ++r;
-    return r;
-}
-
-// The smallest divisor of `n` in lo..hi (lo >= 1), or none. Walks the range
-// or the divisor pairs up to the square root of n, whichever is shorter.
-std::optional<std::int64_t> SmallestDivisorIn(std::int64_t n, std::int64_t lo, std::int64_t hi) {
-    const std::int64_t root = SquareRootFloor(n);
-    if (hi - lo < root) {
-        for (std::int64_t d = lo; d <= hi; ++d)
-            if (n % d == 0) return d;
-        return std::nullopt;
+    std::int64_t line = longest;
+    if (estimate < static_cast<double>(longest)) line = std::max<std::int64_t>(1, static_cast<std::int64_t>(estimate));
+    int steps = 0;
+    while (!within(line) && steps++ < kLineSettleSteps) ++line;
+    if (within(line)) {
+        steps = 0;
+        while (line > 1 && within(line - 1) && steps++ < kLineSettleSteps) --line;
+        if (line == 1 || !within(line - 1)) return line;
     }
-    std::optional<std::int64_t> best;
-    for (std::int64_t d = 1; d <= root; ++d) {
-        if (n % d != 0) continue;
-        for (const std::int64_t c : {d, n / d})
-            if (c >= lo && c <= hi && (!best || c < *best)) best = c;
+    // The estimate was further off than rounding explains: search.
+    std::int64_t outside = 0, inside = longest;
+    while (inside - outside > 1) {
+        const std::int64_t mid = outside + (inside - outside) / 2;
+        (within(mid) ? inside : outside) = mid;
     }
-    return best;
-}
-
-// What stays the same for every clock tried.
-struct Shape {
-    std::int64_t activePclk;  // W / p
-    std::int64_t lines;       // H + 10
-    double frameRate;
-    double loadLimit;
-};
-
-enum class Outcome {
-    Fits,
-    FrameTooLong,  // the frame does not fit in 32 bits
-    PixelsTooLong, // W / p + 40 PCLK is longer than the longest line
-    LinkTooLong,   // the line the link needs is longer than the longest line
-};
-
-struct ClockTry {
-    Outcome outcome = Outcome::LinkTooLong;
-    std::int64_t frame = 0;    // F; not set when the frame is too long
-    std::int64_t lineMin = 0;  // L_min; set when the clock fits
-    std::int64_t lineMax = 0;  // L_max
-};
-
-ClockTry TryClock(const Shape& shape, double busyNs, double pclkMHz) {
-    ClockTry t;
-    const double frame = std::round(pclkMHz * 1e6 / shape.frameRate);
-    if (!(frame <= static_cast<double>(kInt32Max))) {
-        t.outcome = Outcome::FrameTooLong;
-        return t;
-    }
-    t.frame = static_cast<std::int64_t>(frame);
-    t.lineMax = t.frame / shape.lines;
-    const std::int64_t pixelLine = shape.activePclk + kFitLineBlankingPclk;
-    if (pixelLine > t.lineMax) {
-        t.outcome = Outcome::PixelsTooLong;
-        return t;
-    }
-    t.lineMin = std::max(pixelLine, ShortestLinkLine(busyNs, pclkMHz, shape.loadLimit, t.lineMax));
-    t.outcome = t.lineMin <= t.lineMax ? Outcome::Fits : Outcome::LinkTooLong;
-    return t;
+    return inside;
 }
 
 // The ten values for a frame of `frame` PCLK in lines of `line` PCLK.
@@ -139,12 +111,31 @@ TimingValues TimingOfFit(std::int64_t frame, std::int64_t line, std::int64_t act
     return t;
 }
 
-std::string WaysOut(const LinkFit& fit) {
-    std::string ways;
-    if (fit.minListedRateMbps) ways = Real(*fit.minListedRateMbps) + " Mbps";
-    if (fit.minLanes) ways += (ways.empty() ? "" : " or ") + Int(*fit.minLanes) + (*fit.minLanes == 1 ? " lane" : " lanes");
-    if (ways.empty()) return "no listed data rate or lane count helps";
-    return "needs " + ways;
+// An odd prime with what tells its multiples without a division: n is a
+// multiple of p exactly when n x inverse (mod 2^32) is at most limit, and
+// that product is then n / p.
+struct OddPrime {
+    std::uint32_t prime;
+    std::uint32_t inverse;  // prime x inverse = 1 (mod 2^32)
+    std::uint32_t limit;    // (2^32 - 1) / prime
+};
+
+// The odd primes up to the square root of 2^31: enough to factor any frame.
+const std::vector<OddPrime>& OddPrimes() {
+    static const std::vector<OddPrime> primes = [] {
+        constexpr std::uint32_t kLast = 46341;
+        std::vector<bool> composite(kLast + 1, false);
+        std::vector<OddPrime> list;
+        for (std::uint32_t p = 3; p <= kLast; p += 2) {
+            if (composite[p]) continue;
+            for (std::uint64_t m = std::uint64_t{p} * p; m <= kLast; m += 2 * p) composite[m] = true;
+            std::uint32_t inverse = p;  // right in 3 bits; each step doubles them
+            for (int i = 0; i < 4; ++i) inverse *= 2 - p * inverse;
+            list.push_back({p, inverse, 0xFFFFFFFFu / p});
+        }
+        return list;
+    }();
+    return primes;
 }
 
 }  // namespace
@@ -163,136 +154,383 @@ const char* FitBoundName(FitBound bound) {
     return "line";
 }
 
-LinkFit FitToLink(const FitRequest& r, const DeviceClocks& clocks) {
-    LinkFit fit;
-    const auto refuse = [&fit](FitBound bound, std::string reason) {
-        fit.bound = bound;
-        fit.reason = std::move(reason);
-        return fit;
+FitBound FitBoundOf(FitRefusal refusal) {
+    switch (refusal) {
+    case FitRefusal::NoPixels:
+    case FitRefusal::NoPixelFormat: return FitBound::Picture;
+    case FitRefusal::WholePclk: return FitBound::WholePclk;
+    case FitRefusal::FrameRateNotANumber:
+    case FitRefusal::FrameRateNotPositive:
+    case FitRefusal::FrameRateNotFinite: return FitBound::FrameRate;
+    case FitRefusal::Lanes:
+    case FitRefusal::DataRate: return FitBound::Link;
+    case FitRefusal::LoadLimit: return FitBound::LoadLimit;
+    case FitRefusal::ClockUnlisted:
+    case FitRefusal::NoClock: return FitBound::Clock;
+    case FitRefusal::Frame: return FitBound::Frame;
+    case FitRefusal::LineForLink:
+    case FitRefusal::LineForPixels: return FitBound::Line;
+    }
+    return FitBound::Line;
+}
+
+LinkFitter::LinkFitter(const DeviceClocks& clocks, bool rememberFrames) {
+    for (double pclk : clocks.pclkMHz)
+        if (IsUsable(pclk)) m_pclks.push_back(pclk);
+    std::sort(m_pclks.begin(), m_pclks.end());
+    for (double pclk : m_pclks) {
+        m_pclkHz.push_back(pclk * 1e6);
+        m_pclkTexts.push_back(numtext::FormatShortest(pclk));
+    }
+    std::vector<double> rates;
+    for (double rate : clocks.dataRateMbps)
+        if (IsUsable(rate)) rates.push_back(rate);
+    std::sort(rates.begin(), rates.end());
+    for (double rate : rates) m_rates.push_back(LinkRateOf(rate));
+    if (rememberFrames) m_memo.resize(std::size_t{1} << kMemoBits);
+}
+
+const LinkFitter::FrameDivisors& LinkFitter::DivisorsOf(std::uint32_t frame) {
+    FrameDivisors* entry = &m_divisors;
+    if (!m_memo.empty()) {
+        // Fibonacci hashing: the frame's top bits after one multiplication.
+        entry = &m_memo[(frame * 2654435769u) >> (32 - kMemoBits)];
+        if (entry->frame == frame) return *entry;
+    }
+    // The prime factors by trial division up to the square root of what is
+    // left, and the divisors as the products of their powers.
+    std::vector<std::uint32_t>& divisors = entry->divisors;
+    entry->frame = frame;
+    divisors.assign(1, 1);
+    const auto multiply = [&divisors](std::uint32_t prime, int power) {
+        const std::size_t count = divisors.size();
+        std::uint32_t factor = 1;
+        for (int k = 0; k < power; ++k) {
+            factor *= prime;
+            for (std::size_t i = 0; i < count; ++i) divisors.push_back(divisors[i] * factor);
+        }
+    };
+    std::uint32_t rest = frame;
+    if (const int twos = std::countr_zero(rest); twos > 0 && rest != 0) {
+        multiply(2, twos);
+        rest >>= twos;
+    }
+    for (const OddPrime& p : OddPrimes()) {
+        if (std::uint64_t{p.prime} * p.prime > rest) break;
+        std::uint32_t quotient = rest * p.inverse;
+        if (quotient > p.limit) continue;
+        int power = 0;
+        do {
+            rest = quotient;
+            ++power;
+            quotient = rest * p.inverse;
+        } while (quotient <= p.limit);
+        multiply(p.prime, power);
+    }
+    if (rest > 1) multiply(rest, 1);
+    std::sort(divisors.begin(), divisors.end());
+    return *entry;
+}
+
+std::int64_t LinkFitter::LineOfFrame(std::int64_t frame, std::int64_t lineMin, std::int64_t lineMax) {
+    // The smallest divisor of the frame in lineMin..lineMax; lineMin when none
+    // divides it.
+    const std::vector<std::uint32_t>& divisors = DivisorsOf(static_cast<std::uint32_t>(frame)).divisors;
+    const auto divisor = std::lower_bound(divisors.begin(), divisors.end(), static_cast<std::uint32_t>(lineMin));
+    return divisor != divisors.end() && *divisor <= lineMax ? std::int64_t{*divisor} : lineMin;
+}
+
+FitNumbers LinkFitter::Fit(const FitRequest& r) {
+    FitNumbers n;
+    const auto refuse = [&n](FitRefusal refusal) {
+        n.refusal = refusal;
+        return n;
     };
 
     // --- the inputs, in the order an operator would correct them ---------------
-    if (r.nWidth <= 0 || r.nHeight <= 0)
-        return refuse(FitBound::Picture, "the picture " + Int(r.nWidth) + " x " + Int(r.nHeight) +
-                                             " has no pixels: width and height must be positive");
-    if (r.nPixelFormatIndex < 0 || r.nPixelFormatIndex >= kPixelFormatCount)
-        return refuse(FitBound::Picture,
-                      "pixel format index " + Int(r.nPixelFormatIndex) + " names no pixel format (0 to 6)");
+    if (r.nWidth <= 0 || r.nHeight <= 0) return refuse(FitRefusal::NoPixels);
+    if (r.nPixelFormatIndex < 0 || r.nPixelFormatIndex >= kPixelFormatCount) return refuse(FitRefusal::NoPixelFormat);
     const int format = r.nPixelFormatIndex;
     const int perPclk = PixelsPerPclk(format);
-    if (r.nWidth % perPclk != 0)
-        return refuse(FitBound::WholePclk, "the width " + Int(r.nWidth) + " is not a whole number of PCLK: " +
-                                               kPixelFormatNames[format] + " carries " + Int(perPclk) +
-                                               " pixels per PCLK");
-    if (std::isnan(r.dFrameRate)) return refuse(FitBound::FrameRate, "the frame rate is not a number");
-    if (!(r.dFrameRate > 0.0))
-        return refuse(FitBound::FrameRate, "the frame rate " + Real(r.dFrameRate) + " is not positive");
-    if (!std::isfinite(r.dFrameRate)) return refuse(FitBound::FrameRate, "the frame rate is not finite");
-    if (r.nLanes < 1 || r.nLanes > 4)
-        return refuse(FitBound::Link, "the lane count " + Int(r.nLanes) + " is not 1 to 4");
-    if (!IsUsable(r.dDataRateMbps))
-        return refuse(FitBound::Link,
-                      "the data rate " + Real(r.dDataRateMbps) + " Mbps is not a positive finite number");
-    if (!(r.dLoadLimit > 0.0 && r.dLoadLimit <= kLoadOkLimit))
-        return refuse(FitBound::LoadLimit, "the load limit " + Real(r.dLoadLimit) + " is not above 0 and at most " +
-                                               Real(kLoadOkLimit));
+    if (r.nWidth % perPclk != 0) return refuse(FitRefusal::WholePclk);
+    if (std::isnan(r.dFrameRate)) return refuse(FitRefusal::FrameRateNotANumber);
+    if (!(r.dFrameRate > 0.0)) return refuse(FitRefusal::FrameRateNotPositive);
+    if (!std::isfinite(r.dFrameRate)) return refuse(FitRefusal::FrameRateNotFinite);
+    if (r.nLanes < 1 || r.nLanes > 4) return refuse(FitRefusal::Lanes);
+    if (!IsUsable(r.dDataRateMbps)) return refuse(FitRefusal::DataRate);
+    if (!(r.dLoadLimit > 0.0 && r.dLoadLimit <= kLoadOkLimit)) return refuse(FitRefusal::LoadLimit);
 
-    // --- the clocks to try, smallest first ------------------------------------
-    std::vector<double> pclks;
-    for (double pclk : clocks.pclkMHz)
-        if (IsUsable(pclk)) pclks.push_back(pclk);
-    std::sort(pclks.begin(), pclks.end());
+    // --- the clocks to try, smallest first: all, or the one asked for ----------
+    int first = 0;
+    int end = static_cast<int>(m_pclks.size());
     if (r.pclkMHz) {
         const std::string wanted = numtext::FormatFixed(*r.pclkMHz, kPclkDecimals);
-        const auto listed = std::find_if(pclks.begin(), pclks.end(), [&](double pclk) {
-            return numtext::FormatFixed(pclk, kPclkDecimals) == wanted;
-        });
-        if (listed == pclks.end())
-            return refuse(FitBound::Clock, "PCLK " + Real(*r.pclkMHz) + " MHz is not one of the device's pixel clocks");
-        pclks = {*listed};
+        while (first < end && numtext::FormatFixed(m_pclks[static_cast<std::size_t>(first)], kPclkDecimals) != wanted)
+            ++first;
+        if (first == end) return refuse(FitRefusal::ClockUnlisted);
+        end = first + 1;
     }
-    if (pclks.empty()) return refuse(FitBound::Clock, "the device lists no usable pixel clock");
+    if (first == end) return refuse(FitRefusal::NoClock);
 
-    const Shape shape{r.nWidth / perPclk, std::int64_t{r.nHeight} + kFitBlankingLines, r.dFrameRate, r.dLoadLimit};
-    const auto busyAt = [&](int lanes, double rateMbps) {
-        return LineBusyNs(r.nWidth, format, lanes, rateMbps, r.bContinuousClock);
-    };
-    const double busyNs = busyAt(r.nLanes, r.dDataRateMbps);
+    const std::int64_t activePclk = r.nWidth / perPclk;
+    const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
+    const std::int64_t pixelLine = activePclk + kFitLineBlankingPclk;
+    const std::int64_t laneBytes = LineLaneBytes(r.nWidth, format, r.nLanes);
+    // The request's rate is most often a listed one, whose figures are ready.
+    const auto listed = std::find_if(m_rates.begin(), m_rates.end(),
+                                     [&](const LinkRate& rate) { return rate.rateMbps == r.dDataRateMbps; });
+    const LinkRate rate = listed != m_rates.end() ? *listed : LinkRateOf(r.dDataRateMbps);
+    const double busyNs = LineBusyNs(laneBytes, rate, r.bContinuousClock);
+    n.dBusyNs = busyNs;
+    n.nFirstClock = first;
 
     // --- the first clock that fits ----------------------------------------------
-    bool frameFits = false;     // at some clock the frame fits in 32 bits
-    bool linkTooLong = false;   // at some such clock the link needs the longer line
-    bool frameTooLong = false;  // at some clock it does not
-    ClockTry last;              // the fastest clock whose frame fits
-    double lastPclk = 0.0;
-    for (double pclk : pclks) {
-        const ClockTry t = TryClock(shape, busyNs, pclk);
-        if (t.outcome == Outcome::Fits) {
-            const std::int64_t stretch = std::min(t.lineMax, t.lineMin + t.lineMin / kLineStretchDivisor);
-            const std::int64_t line = SmallestDivisorIn(t.frame, t.lineMin, stretch).value_or(t.lineMin);
-            fit.bFits = true;
-            fit.timing = TimingOfFit(t.frame, line, shape.activePclk, r.nHeight);
-            fit.dPclkMHz = pclk;
-            fit.nFramePclk = FrameLength(fit.timing);
-            fit.nLinePclk = LineLength(fit.timing);
-            fit.dFrameRate = FrameRateOf(pclk, fit.nFramePclk);
-
-            sQIVSettingInfo2 record{};
-            record.nLaneIndex = r.nLanes - 1;
-            record.dDataRateMbps = r.dDataRateMbps;
-            record.bContinuousClock = r.bContinuousClock ? 1 : 0;
-            TakeTiming(record, TimingTake{fit.timing, pclk, format});
-            fit.check = CheckRecord(record, clocks);
-            return fit;
-        }
-        if (t.outcome == Outcome::FrameTooLong) {
-            frameTooLong = true;
+    // A clock fits when the frame fits in 32 bits, the pixels leave room in
+    // the longest line, and the longest line's load is within the limit: the
+    // load only falls as the line grows. Of the clocks that do not, the
+    // longest line time among those that fail on the load alone tells which
+    // other link would fit.
+    bool frameFits = false;    // at some clock the frame fits in 32 bits
+    bool linkTooLong = false;  // at some such clock the link needs the longer line
+    double longestNs = 0.0;    // the longest usable line time of those
+    for (int c = first; c < end; ++c) {
+        const auto at = static_cast<std::size_t>(c);
+        const double pclk = m_pclks[at];
+        // F = round(PCLK x 10^6 / f), halves up, taken apart: the quotient is
+        // positive, so its whole part and the rest are exact.
+        const double quotient = m_pclkHz[at] / r.dFrameRate;
+        if (!(quotient < static_cast<double>(kInt32Max) + 0.5)) {
+            n.bFrameTooLongAtSomeClock = true;
             continue;
         }
+        auto frame = static_cast<std::int64_t>(quotient);
+        if (quotient - static_cast<double>(frame) >= 0.5) ++frame;
+        // Both below 2^32: the 32-bit division is the quick one.
+        const std::int64_t lineMax = static_cast<std::uint32_t>(frame) / static_cast<std::uint32_t>(lines);
         frameFits = true;
-        linkTooLong = linkTooLong || t.outcome == Outcome::LinkTooLong;
-        last = t;
-        lastPclk = pclk;
-    }
+        n.nLastClock = c;
+        n.nLastLineMax = lineMax;
+        if (pixelLine > lineMax) continue;
+        linkTooLong = true;
+        const std::int64_t longest = LongestUsableLine(lineMax, pclk);
+        if (longest == 0) continue;
+        const double lineNs = LineTimeNs(longest, pclk);
+        if (!(LineLoad(busyNs, lineNs) <= r.dLoadLimit)) {
+            longestNs = std::max(longestNs, lineNs);
+            continue;
+        }
 
-    // --- the refusal --------------------------------------------------------------
-    const std::string lines = Int(shape.lines);
-    const std::string fps = Real(r.dFrameRate) + " fps";
-    if (!frameFits) {
-        const double slowest = pclks.front();
-        return refuse(FitBound::Frame, "the frame does not fit in 32 bits: " + fps + " at " +
-                                           (r.pclkMHz ? "PCLK " : "the slowest listed PCLK ") + Real(slowest) +
-                                           " MHz gives " + Real(std::round(slowest * 1e6 / r.dFrameRate)) +
-                                           " PCLK (at most " + Int(kInt32Max) + ")");
+        const std::int64_t lineMin = std::max(pixelLine, ShortestLinkLine(busyNs, pclk, r.dLoadLimit, longest));
+        const std::int64_t stretch = std::min(lineMax, lineMin + lineMin / kLineStretchDivisor);
+        const std::int64_t line = LineOfFrame(frame, lineMin, stretch);
+        n.bFits = true;
+        n.timing = TimingOfFit(frame, line, activePclk, r.nHeight);
+        n.dPclkMHz = pclk;
+        n.nClock = c;
+        n.nFramePclk = frame;
+        n.nLinePclk = line;
+        n.dLoad = LineLoad(busyNs, LineTimeNs(line, pclk));
+        return n;
     }
+    if (!frameFits) return refuse(FitRefusal::Frame);
 
+    // --- the ways out -------------------------------------------------------------
     // Which listed rate (with these lanes) and which lane count (at this rate)
-    // would let a clock fit.
-    const auto anyClockFits = [&](int lanes, double rateMbps) {
-        const double busy = busyAt(lanes, rateMbps);
-        return std::any_of(pclks.begin(), pclks.end(),
-                           [&](double pclk) { return TryClock(shape, busy, pclk).outcome == Outcome::Fits; });
-    };
-    for (double rate : clocks.dataRateMbps)
-        if (IsUsable(rate) && (!fit.minListedRateMbps || rate < *fit.minListedRateMbps) && anyClockFits(r.nLanes, rate))
-            fit.minListedRateMbps = rate;
-    for (int lanes = 1; lanes <= 4 && !fit.minLanes; ++lanes)
-        if (anyClockFits(lanes, r.dDataRateMbps)) fit.minLanes = lanes;
-
-    std::string reason = (r.pclkMHz ? "PCLK " + Real(pclks.front()) + " MHz gives" : std::string("no listed PCLK gives")) +
-                         " a line long enough for the link within a frame of " + lines + " lines: ";
-    if (linkTooLong) {
-        reason += "the link is busy " + Ns(busyNs) + " ns a line and a load of at most " + LoadText(r.dLoadLimit) +
-                  " needs a line of " + Ns(busyNs / r.dLoadLimit) + " ns but " + lines + " lines at " + fps +
-                  " leave " + Ns(1e9 / (r.dFrameRate * static_cast<double>(shape.lines))) + " ns";
-    } else {
-        reason += "a line needs at least " + Int(shape.activePclk + kFitLineBlankingPclk) + " PCLK (" +
-                  Int(shape.activePclk) + " active and " + Int(kFitLineBlankingPclk) + " blanking) but " +
-                  (r.pclkMHz ? "PCLK " : "the fastest listed PCLK ") + Real(lastPclk) + " MHz leaves " +
-                  Int(last.lineMax) + " PCLK a line at " + fps +
-                  (frameTooLong ? " (faster clocks give a frame beyond 32 bits)" : "");
+    // would let a clock fit. The link is busy the shorter, the faster the rate
+    // and the more the lanes: when the fastest rate does not help, none does,
+    // and fewer lanes than asked for never help.
+    const auto fits = [&](double busy) { return longestNs > 0.0 && LineLoad(busy, longestNs) <= r.dLoadLimit; };
+    if (!m_rates.empty() && fits(LineBusyNs(laneBytes, m_rates.back(), r.bContinuousClock))) {
+        for (const LinkRate& listedRate : m_rates) {
+            if (fits(LineBusyNs(laneBytes, listedRate, r.bContinuousClock))) {
+                n.minListedRateMbps = listedRate.rateMbps;
+                break;
+            }
+        }
     }
-    return refuse(FitBound::Line, reason + "; " + WaysOut(fit));
+    for (int lanes = r.nLanes + 1; lanes <= 4 && !n.minLanes; ++lanes)
+        if (fits(LineBusyNs(LineLaneBytes(r.nWidth, format, lanes), rate, r.bContinuousClock))) n.minLanes = lanes;
+    return refuse(linkTooLong ? FitRefusal::LineForLink : FitRefusal::LineForPixels);
+}
+
+std::string_view LinkFitter::TextOf(double value) const {
+    // A sweep names the same few frame rates again and again.
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    RealText& entry = m_realTexts[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kRealTextBits)];
+    if (entry.length == 0 || entry.bits != bits) {
+        entry.bits = bits;
+        entry.length = static_cast<std::size_t>(numtext::WriteShortest(entry.text, value) - entry.text);
+    }
+    return {entry.text, entry.length};
+}
+
+void LinkFitter::AppendReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
+    // Appended piece by piece: a literal prepended to a temporary makes GCC 12
+    // at -O3 report a false -Wrestrict overlap, and a batch writes millions.
+    const auto fps = [&] {
+        out.Append(TextOf(r.dFrameRate));
+        out.Append(" fps");
+    };
+    switch (n.refusal) {
+    case FitRefusal::NoPixels:
+        out.Append("the picture ");
+        numtext::AppendInt(out, r.nWidth);
+        out.Append(" x ");
+        numtext::AppendInt(out, r.nHeight);
+        out.Append(" has no pixels: width and height must be positive");
+        return;
+    case FitRefusal::NoPixelFormat:
+        out.Append("pixel format index ");
+        numtext::AppendInt(out, r.nPixelFormatIndex);
+        out.Append(" names no pixel format (0 to 6)");
+        return;
+    case FitRefusal::WholePclk:
+        out.Append("the width ");
+        numtext::AppendInt(out, r.nWidth);
+        out.Append(" is not a whole number of PCLK: ");
+        out.Append(kPixelFormatNames[r.nPixelFormatIndex]);
+        out.Append(" carries ");
+        numtext::AppendInt(out, PixelsPerPclk(r.nPixelFormatIndex));
+        out.Append(" pixels per PCLK");
+        return;
+    case FitRefusal::FrameRateNotANumber: out.Append("the frame rate is not a number"); return;
+    case FitRefusal::FrameRateNotPositive:
+        out.Append("the frame rate ");
+        AppendReal(out, r.dFrameRate);
+        out.Append(" is not positive");
+        return;
+    case FitRefusal::FrameRateNotFinite: out.Append("the frame rate is not finite"); return;
+    case FitRefusal::Lanes:
+        out.Append("the lane count ");
+        numtext::AppendInt(out, r.nLanes);
+        out.Append(" is not 1 to 4");
+        return;
+    case FitRefusal::DataRate:
+        out.Append("the data rate ");
+        AppendReal(out, r.dDataRateMbps);
+        out.Append(" Mbps is not a positive finite number");
+        return;
+    case FitRefusal::LoadLimit:
+        out.Append("the load limit ");
+        AppendReal(out, r.dLoadLimit);
+        out.Append(" is not above 0 and at most ");
+        AppendReal(out, kLoadOkLimit);
+        return;
+    case FitRefusal::ClockUnlisted:
+        out.Append("PCLK ");
+        AppendReal(out, r.pclkMHz.value_or(0.0));
+        out.Append(" MHz is not one of the device's pixel clocks");
+        return;
+    case FitRefusal::NoClock: out.Append("the device lists no usable pixel clock"); return;
+    case FitRefusal::Frame: {
+        const double slowest = m_pclks[static_cast<std::size_t>(n.nFirstClock)];
+        out.Append("the frame does not fit in 32 bits: ");
+        fps();
+        out.Append(r.pclkMHz ? " at PCLK " : " at the slowest listed PCLK ");
+        out.Append(PclkText(n.nFirstClock));
+        out.Append(" MHz gives ");
+        AppendReal(out, std::round(slowest * 1e6 / r.dFrameRate));
+        out.Append(" PCLK (at most ");
+        numtext::AppendInt64(out, kInt32Max);
+        out.Append(")");
+        return;
+    }
+    case FitRefusal::LineForLink:
+    case FitRefusal::LineForPixels: break;
+    }
+
+    const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
+    if (r.pclkMHz) {
+        out.Append("PCLK ");
+        out.Append(PclkText(n.nFirstClock));
+        out.Append(" MHz gives");
+    } else {
+        out.Append("no listed PCLK gives");
+    }
+    out.Append(" a line long enough for the link within a frame of ");
+    numtext::AppendInt64(out, lines);
+    out.Append(" lines: ");
+    if (n.refusal == FitRefusal::LineForLink) {
+        out.Append("the link is busy ");
+        AppendNs(out, n.dBusyNs);
+        out.Append(" ns a line and a load of at most ");
+        if (!(m_loadLimit == r.dLoadLimit)) {
+            m_loadLimit = r.dLoadLimit;
+            m_loadLimitText.Clear();
+            AppendLoadText(m_loadLimitText, r.dLoadLimit);
+        }
+        out.Append(m_loadLimitText.View());
+        out.Append(" needs a line of ");
+        AppendNs(out, n.dBusyNs / r.dLoadLimit);
+        out.Append(" ns but ");
+        numtext::AppendInt64(out, lines);
+        out.Append(" lines at ");
+        fps();
+        out.Append(" leave ");
+        AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
+        out.Append(" ns");
+    } else {
+        const std::int64_t activePclk = r.nWidth / PixelsPerPclk(r.nPixelFormatIndex);
+        out.Append("a line needs at least ");
+        numtext::AppendInt64(out, activePclk + kFitLineBlankingPclk);
+        out.Append(" PCLK (");
+        numtext::AppendInt64(out, activePclk);
+        out.Append(" active and ");
+        numtext::AppendInt64(out, kFitLineBlankingPclk);
+        out.Append(" blanking) but ");
+        out.Append(r.pclkMHz ? "PCLK " : "the fastest listed PCLK ");
+        out.Append(PclkText(n.nLastClock));
+        out.Append(" MHz leaves ");
+        numtext::AppendInt64(out, n.nLastLineMax);
+        out.Append(" PCLK a line at ");
+        fps();
+        if (n.bFrameTooLongAtSomeClock) out.Append(" (faster clocks give a frame beyond 32 bits)");
+    }
+
+    out.Append("; ");
+    if (!n.minListedRateMbps && !n.minLanes) {
+        out.Append("no listed data rate or lane count helps");
+        return;
+    }
+    out.Append("needs ");
+    if (n.minListedRateMbps) {
+        AppendReal(out, *n.minListedRateMbps);
+        out.Append(" Mbps");
+        if (n.minLanes) out.Append(" or ");
+    }
+    if (n.minLanes) {
+        numtext::AppendInt(out, *n.minLanes);
+        out.Append(*n.minLanes == 1 ? " lane" : " lanes");
+    }
+}
+
+LinkFit FitToLink(const FitRequest& request, const DeviceClocks& clocks) {
+    LinkFitter fitter(clocks);
+    const FitNumbers numbers = fitter.Fit(request);
+    LinkFit fit;
+    if (!numbers.bFits) {
+        fit.bound = FitBoundOf(numbers.refusal);
+        TextBuffer reason;
+        fitter.AppendReason(reason, request, numbers);
+        fit.reason = reason.View();
+        fit.minListedRateMbps = numbers.minListedRateMbps;
+        fit.minLanes = numbers.minLanes;
+        return fit;
+    }
+    fit.bFits = true;
+    fit.timing = numbers.timing;
+    fit.dPclkMHz = numbers.dPclkMHz;
+    fit.nFramePclk = FrameLength(fit.timing);
+    fit.nLinePclk = LineLength(fit.timing);
+    fit.dFrameRate = FrameRateOf(numbers.dPclkMHz, fit.nFramePclk);
+
+    sQIVSettingInfo2 record{};
+    record.nLaneIndex = request.nLanes - 1;
+    record.dDataRateMbps = request.dDataRateMbps;
+    record.bContinuousClock = request.bContinuousClock ? 1 : 0;
+    TakeTiming(record, TimingTake{fit.timing, numbers.dPclkMHz, request.nPixelFormatIndex});
+    fit.check = CheckRecord(record, clocks);
+    return fit;
 }
 
 }  // namespace qiv

@@ -25,16 +25,22 @@
 //
 // All counts are taken in 64 bits; the work for any input is bounded: at most
 // the listed clocks (and, for a refusal, the listed data rates and four lane
-// counts) times a constant, and one divisor search of at most
-// min(L_min / 4 + 1, sqrt(F)) steps.
+// counts) times a constant, and for a fit one factorisation of F by trial
+// division up to its square root (at most 4,792 primes), its divisors (at
+// most 1,600) put in order, and should the estimate of the shortest line for
+// the link be off by more than rounding explains, a search in halves.
 #pragma once
 
 #include "LinkCheck.h"
 #include "TimingModel.h"
+#include "numtext.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qiv {
 
@@ -105,5 +111,104 @@ struct LinkFit {
 // The fit of `request` against the device's clocks (`clocks.pclkMHz` for the
 // clocks to try, `clocks.dataRateMbps` for the ways out and the check).
 LinkFit FitToLink(const FitRequest& request, const DeviceClocks& clocks);
+
+// Which sentence a refusal's reason is.
+enum class FitRefusal : unsigned char {
+    NoPixels,             // Picture
+    NoPixelFormat,        // Picture
+    WholePclk,            // WholePclk
+    FrameRateNotANumber,  // FrameRate
+    FrameRateNotPositive, // FrameRate
+    FrameRateNotFinite,   // FrameRate
+    Lanes,                // Link
+    DataRate,             // Link
+    LoadLimit,            // LoadLimit
+    ClockUnlisted,        // Clock
+    NoClock,              // Clock
+    Frame,                // Frame
+    LineForLink,          // Line: at some clock the link needs the longer line
+    LineForPixels,        // Line: at every clock the pixels alone need it
+};
+
+FitBound FitBoundOf(FitRefusal refusal);
+
+// A fit in numbers: what FitToLink finds, without the link check of the
+// record and without the reason's text (LinkFitter::AppendReason writes it).
+// Enough for a batch line.
+struct FitNumbers {
+    bool bFits = false;
+
+    // A fit: the ten values, the clock (the list's own entry, and its place
+    // among the fitter's clocks), the frame and line in PCLK and the load of
+    // the line: the link check's utilisation of a record that took the fit.
+    TimingValues timing;
+    double dPclkMHz = 0.0;
+    int nClock = 0;
+    std::int64_t nFramePclk = 0;
+    std::int64_t nLinePclk = 0;
+    double dLoad = 0.0;
+
+    // A refusal: its sentence and ways out (as in LinkFit), and what the
+    // sentence names besides the request: the link's busy time, the slowest
+    // clock tried, the fastest one whose frame fits in 32 bits with its
+    // longest line, and whether a clock gave a frame beyond 32 bits.
+    FitRefusal refusal = FitRefusal::LineForLink;
+    std::optional<double> minListedRateMbps;
+    std::optional<int> minLanes;
+    double dBusyNs = 0.0;
+    int nFirstClock = 0;
+    int nLastClock = 0;
+    std::int64_t nLastLineMax = 0;
+    bool bFrameTooLongAtSomeClock = false;
+};
+
+// The device's clocks made ready for many fits: the usable pixel clocks in
+// ascending order with their texts, and the usable data rates, ascending,
+// with the figures every line at that rate shares. FitToLink makes one for
+// each call; a batch makes one for all its cases and lets it remember the
+// divisors of the frames it has met (a sweep meets the same few frames again
+// and again), in a table of a fixed number of frames. One thread at a time:
+// it keeps the texts it wrote last.
+class LinkFitter {
+public:
+    explicit LinkFitter(const DeviceClocks& clocks, bool rememberFrames = false);
+
+    FitNumbers Fit(const FitRequest& request);
+
+    // The refusal's reason (LinkFit::reason) appended to `out`.
+    void AppendReason(numtext::TextBuffer& out, const FitRequest& request, const FitNumbers& numbers) const;
+
+    // The shortest text of the fitter's clock `index` (FitNumbers::nClock).
+    const std::string& PclkText(int index) const { return m_pclkTexts[static_cast<std::size_t>(index)]; }
+
+private:
+    // The divisors of a frame, ascending.
+    struct FrameDivisors {
+        std::uint32_t frame = 0;  // 0: an empty memo entry
+        std::vector<std::uint32_t> divisors;
+    };
+    const FrameDivisors& DivisorsOf(std::uint32_t frame);
+    std::int64_t LineOfFrame(std::int64_t frame, std::int64_t lineMin, std::int64_t lineMax);
+
+    std::vector<double> m_pclks;    // usable, ascending
+    std::vector<double> m_pclkHz;   // the same x 10^6, as the frame takes them
+    std::vector<std::string> m_pclkTexts;
+    std::vector<LinkRate> m_rates;  // usable, ascending
+    std::vector<FrameDivisors> m_memo;  // empty unless frames are remembered
+    FrameDivisors m_divisors;
+
+    // The texts a refusal repeats: the shortest texts of the reals it names
+    // (frame rates), by their bits, and the load limit's.
+    static constexpr int kRealTextBits = 8;
+    struct RealText {
+        std::uint64_t bits = 0;
+        std::size_t length = 0;  // 0: empty
+        char text[numtext::kShortestBytes] = {};
+    };
+    std::string_view TextOf(double value) const;
+    mutable RealText m_realTexts[std::size_t{1} << kRealTextBits];
+    mutable double m_loadLimit = std::numeric_limits<double>::quiet_NaN();
+    mutable numtext::TextBuffer m_loadLimitText;
+};
 
 }  // namespace qiv

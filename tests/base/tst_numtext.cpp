@@ -1,10 +1,12 @@
 // Number text: the lenient conversions of the boxes, the strict ones of files
 // and command lines, and the formats the dialogs and files show.
 #include "ScopedLocale.h"
+#include "TestSeed.h"
 #include "numtext.h"
 
 #include <QtTest>
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cstdint>
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 using testsupport::ScopedLocale;
 
@@ -51,6 +55,8 @@ private slots:
     void formatFixed();
     void formatShortest_data();
     void formatShortest();
+    void formatsAgreeWithToChars();
+    void textBuffer();
     void germanLocaleChangesNothing();
 };
 
@@ -267,6 +273,16 @@ void TestNumText::formatFixed_data() {
     QTest::newRow("rounds") << 29.97002997 << 3 << QByteArray("29.970");
     QTest::newRow("negative") << -0.5 << 1 << QByteArray("-0.5");
     QTest::newRow("no decimals") << 1e20 << 0 << QByteArray("100000000000000000000");
+    // Rounded from the binary value, ties to even: 0.25 and 2.5 are exact
+    // ties, 0.35 lies below its decimal text.
+    QTest::newRow("tie to even, down") << 0.25 << 1 << QByteArray("0.2");
+    QTest::newRow("tie to even, up") << 0.75 << 1 << QByteArray("0.8");
+    QTest::newRow("tie, no decimals") << 2.5 << 0 << QByteArray("2");
+    QTest::newRow("below its text") << 0.35 << 1 << QByteArray("0.3");
+    QTest::newRow("rounds to a new digit") << 9.96 << 1 << QByteArray("10.0");
+    QTest::newRow("negative rounding to zero") << -0.04 << 1 << QByteArray("-0.0");
+    QTest::newRow("leading zeros of the decimals") << 0.001 << 3 << QByteArray("0.001");
+    QTest::newRow("beyond 64 bits scaled") << 1e20 << 1 << QByteArray("100000000000000000000.0");
 }
 
 void TestNumText::formatFixed() {
@@ -286,6 +302,14 @@ void TestNumText::formatShortest_data() {
     QTest::newRow("tiny") << 1e-300 << QByteArray("1e-300");
     QTest::newRow("large") << 1e21 << QByteArray("1e+21");
     QTest::newRow("minus zero") << -0.0 << QByteArray("-0");
+    // Fixed or scientific, whichever is shorter, fixed on a tie.
+    QTest::newRow("0.001: a tie, fixed") << 0.001 << QByteArray("0.001");
+    QTest::newRow("0.0001: scientific is shorter") << 0.0001 << QByteArray("1e-04");
+    QTest::newRow("15 digits") << 123456789012345.0 << QByteArray("123456789012345");
+    QTest::newRow("10^14") << 1e14 << QByteArray("1e+14");
+    QTest::newRow("1200") << 1200.0 << QByteArray("1200");
+    QTest::newRow("a million") << 1e6 << QByteArray("1e+06");
+    QTest::newRow("17 digits") << 0.16511727272727272 << QByteArray("0.16511727272727272");
 }
 
 void TestNumText::formatShortest() {
@@ -296,6 +320,77 @@ void TestNumText::formatShortest() {
     const auto back = numtext::ParseFiniteDouble(text);
     QVERIFY(back.has_value());
     QVERIFY(SameDouble(*back, value));
+}
+
+// The fixed and shortest texts are the standard library's to_chars texts, to
+// the byte, over seeded random doubles: any bit pattern, short decimals (the
+// values a batch names), exact ties, and their neighbours.
+void TestNumText::formatsAgreeWithToChars() {
+    const std::uint64_t seed = reliability::TestSeed("TestNumText::formatsAgreeWithToChars");
+    std::mt19937_64 random(seed);
+    const auto reference = [](double value, int decimals) {
+        char buf[400];
+        const auto result = decimals < 0
+                                ? std::to_chars(buf, buf + sizeof buf, value)
+                                : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+        return std::string(buf, result.ptr);
+    };
+    // What differs for `value`, or nothing.
+    const auto difference = [&](double value) -> QString {
+        const QString where = QString("%1 (seed %2)").arg(value, 0, 'g', 17).arg(seed);
+        if (numtext::FormatShortest(value) != reference(value, -1)) return "shortest text of " + where;
+        for (int decimals : {0, 1, 2, 3, 6, 9, 10})
+            if (numtext::FormatFixed(value, decimals) != reference(value, decimals))
+                return QString("%1 decimals of ").arg(decimals) + where;
+        return {};
+    };
+    std::vector<double> values = {0.0, -0.0, 1e-5, 1e15, 999999999999999.0, 5e-324, kInf, -kInf,
+                                  std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::max()};
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(std::bit_cast<double>(random()));
+        const int digits = int(random() % 16);
+        std::uint64_t scale = 1;
+        for (int k = 0; k < digits; ++k) scale *= 10;
+        const double decimal = double(random() % scale) / std::pow(10.0, double(random() % 22));
+        values.insert(values.end(), {decimal, -decimal, std::nextafter(decimal, kInf), std::nextafter(decimal, -kInf)});
+        values.push_back(double(random() % 100000) / double(1 << (random() % 12)));  // ties
+        values.push_back(std::ldexp(double(random() >> 11), int(random() % 140) - 100));
+    }
+    for (double value : values) {
+        const QString problem = difference(value);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+// A text buffer holds what was appended, in order, past its first room, and
+// its numbers read as the string appenders write them.
+void TestNumText::textBuffer() {
+    numtext::TextBuffer buffer;
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+        buffer.Append("case ");
+        numtext::AppendInt(buffer, -i * 7919);
+        numtext::AppendInt64(buffer, std::int64_t{i} << 40);
+        buffer.Append(',');
+        numtext::AppendShortest(buffer, i / 7.0);
+        numtext::AppendFixed(buffer, i * 1e3 / 3.0, 1);
+        numtext::AppendFixed(buffer, 1e300, 2);
+        // Piece by piece: a literal before a temporary string makes GCC 12
+        // at -O3 report a false -Wrestrict overlap.
+        expected += "case ";
+        expected += numtext::FormatInt(-i * 7919);
+        expected += numtext::FormatInt64(std::int64_t{i} << 40);
+        expected += ',';
+        expected += numtext::FormatShortest(i / 7.0);
+        expected += numtext::FormatFixed(i * 1e3 / 3.0, 1);
+        expected += numtext::FormatFixed(1e300, 2);
+    }
+    QCOMPARE(buffer.View().size(), expected.size());
+    QVERIFY(buffer.View() == expected);
+    buffer.Clear();
+    QVERIFY(buffer.View().empty());
+    buffer.Append("again");
+    QVERIFY(buffer.View() == "again");
 }
 
 // The C runtime formats 1.5 as "1,5" under a German locale; numtext must not.

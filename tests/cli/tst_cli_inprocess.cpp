@@ -85,6 +85,8 @@ private slots:
     void synthPrintsTheTimingFieldsOfTheFile();
     void fitBatch_data();
     void fitBatch();
+    void fitBatchPlainLines_data();
+    void fitBatchPlainLines();
     void fitJson();
     void refusalReasons_data();
     void refusalReasons();
@@ -470,6 +472,58 @@ void TestCliInProcess::fitBatch() {
     const Result bad = RunCli({"fit", "--batch"}, input.toStdString(), true);
     QCOMPARE(bad.status, int(kExitIoError));
     QCOMPARE(bad.err, QStringLiteral("orvane-cli: cannot read standard input\n"));
+}
+
+// A line of plain fields is read in one pass; a blank before each field
+// sends the same line through the field parsers. Both must give the same
+// answer or error, at the edges of what the one pass takes.
+void TestCliInProcess::fitBatchPlainLines_data() {
+    QTest::addColumn<QStringList>("fields");
+    const QStringList worked{"1920", "1080", "60", "0", "4", "800", "1"};
+    const auto with = [&](int field, const QString& text) {
+        QStringList fields = worked;
+        fields[field] = text;
+        return fields;
+    };
+    QTest::newRow("the worked example") << worked;
+    QTest::newRow("leading zeros") << QStringList{"01920", "001080", "060.0", "00", "04", "0800.000", "1"};
+    QTest::newRow("9-digit width") << with(0, "000001920");
+    QTest::newRow("10-digit width") << with(0, "0000001920");
+    QTest::newRow("width beyond 32 bits") << with(0, "4294967296");
+    QTest::newRow("width 0") << with(0, "0");
+    QTest::newRow("odd width in a 2-pixel format") << with(0, "1921");
+    QTest::newRow("15-digit frame rate") << with(2, "59.9999999999999");
+    QTest::newRow("16-digit frame rate") << with(2, "59.99999999999999");
+    QTest::newRow("frame rate 0") << with(2, "0.000");
+    QTest::newRow("point last") << with(2, "60.");
+    QTest::newRow("point first") << with(2, ".5");
+    QTest::newRow("two points") << with(2, "6.0.0");
+    QTest::newRow("exponent") << with(2, "6e1");
+    QTest::newRow("sign") << with(2, "+60");
+    QTest::newRow("format 6") << with(3, "6");
+    QTest::newRow("format 7") << with(3, "7");
+    QTest::newRow("format 03") << with(3, "03");
+    QTest::newRow("format by name") << with(3, "raw10");
+    QTest::newRow("lanes 0") << with(4, "0");
+    QTest::newRow("lanes 5") << with(4, "5");
+    QTest::newRow("lanes 1.0") << with(4, "1.0");
+    QTest::newRow("rate 0") << with(5, "0");
+    QTest::newRow("rate with decimals") << with(5, "640.5");
+    QTest::newRow("continuous 0") << with(6, "0");
+    QTest::newRow("continuous 01") << with(6, "01");
+    QTest::newRow("continuous 2") << with(6, "2");
+    QTest::newRow("an empty field") << with(1, "");
+    QTest::newRow("six fields") << worked.mid(0, 6);
+    QTest::newRow("eight fields") << worked + QStringList{"0"};
+}
+
+void TestCliInProcess::fitBatchPlainLines() {
+    QFETCH(QStringList, fields);
+    const Result plain = RunCli({"fit", "--batch"}, (fields.join(',') + "\n").toStdString());
+    const Result parsed = RunCli({"fit", "--batch"}, (" " + fields.join(", ") + "\n").toStdString());
+    QCOMPARE(plain.out, parsed.out);
+    QCOMPARE(plain.status, parsed.status);
+    QVERIFY2(plain.err.isEmpty(), qPrintable(plain.err));
 }
 
 void TestCliInProcess::fitJson() {

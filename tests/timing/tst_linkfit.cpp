@@ -211,6 +211,8 @@ void TestLinkFit::refusals() {
 }
 
 // Random pictures and links; the seed is printed and ORVANE_SEED replays it.
+// A batch's fitter, which keeps the divisors of the frames it meets, answers
+// every case as FitToLink does, and its load is the check's utilisation.
 void TestLinkFit::property() {
     const std::uint64_t seed = reliability::TestSeed("TestLinkFit::property");
     std::mt19937_64 random(seed);
@@ -224,6 +226,7 @@ void TestLinkFit::property() {
 
     constexpr int kCases = 4000;
     int fits = 0, waysOut = 0;
+    qiv::LinkFitter batch(kClocks, true);
     for (int i = 0; i < kCases; ++i) {
         qiv::FitRequest r;
         r.nPixelFormatIndex = pick(0, 6);
@@ -248,8 +251,15 @@ void TestLinkFit::property() {
         const char* where = input.constData();
 
         const qiv::LinkFit fit = qiv::FitToLink(r, kClocks);
+        const qiv::FitNumbers numbers = batch.Fit(r);
+        QVERIFY2(numbers.bFits == fit.bFits, where);
         if (!fit.bFits) {
             QVERIFY2(!fit.reason.empty(), where);
+            numtext::TextBuffer reason;
+            batch.AppendReason(reason, r, numbers);
+            QVERIFY2(reason.View() == fit.reason && qiv::FitBoundOf(numbers.refusal) == fit.bound &&
+                         numbers.minListedRateMbps == fit.minListedRateMbps && numbers.minLanes == fit.minLanes,
+                     where);
             // Every way out named makes a fit, and a listed rate one step
             // smaller does not.
             if (fit.minListedRateMbps) {
@@ -273,6 +283,11 @@ void TestLinkFit::property() {
             continue;
         }
         ++fits;
+        QVERIFY2(numbers.timing == fit.timing && numbers.dPclkMHz == fit.dPclkMHz &&
+                     numbers.nFramePclk == fit.nFramePclk && numbers.nLinePclk == fit.nLinePclk &&
+                     batch.PclkText(numbers.nClock) == numtext::FormatShortest(fit.dPclkMHz),
+                 where);
+        QVERIFY2(fit.check.link.utilisation && numbers.dLoad == *fit.check.link.utilisation, where);
         const qiv::TimingValues& t = fit.timing;
         // A listed clock, the one asked for when there was one.
         QVERIFY2(std::find(kPclkList.begin(), kPclkList.end(), fit.dPclkMHz) != kPclkList.end(), where);
