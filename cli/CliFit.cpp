@@ -142,37 +142,6 @@ struct LinkOptions {
     }
 };
 
-// A field of a batch line that is plain: 1 to 15 digits with at most one
-// point between digits, and nothing else (no blank, sign or exponent).
-struct PlainField {
-    std::uint64_t digits = 0;
-    int count = 0;     // digits
-    int decimals = 0;  // digits after the point
-};
-
-// Reads the plain field at `at`, up to `stop` or a comma; false when the
-// field is not plain.
-bool ReadPlainField(const char*& at, const char* stop, PlainField& field) {
-    const char* const start = at;
-    std::uint64_t digits = 0;
-    for (unsigned digit = 0; at < stop && (digit = static_cast<unsigned>(*at - '0')) < 10; ++at)
-        digits = digits * 10 + digit;
-    const auto whole = static_cast<int>(at - start);
-    int decimals = 0;
-    if (at < stop && *at == '.') {
-        const char* const point = ++at;
-        for (unsigned digit = 0; at < stop && (digit = static_cast<unsigned>(*at - '0')) < 10; ++at)
-            digits = digits * 10 + digit;
-        decimals = static_cast<int>(at - point);
-        if (decimals == 0) return false;
-    }
-    if (at < stop && *at != ',') return false;
-    field.digits = digits;
-    field.count = whole + decimals;
-    field.decimals = decimals;
-    return whole >= 1 && field.count <= 15;
-}
-
 // The common batch line, seven plain fields, read in one pass: the values
 // the field parsers read from the same texts (an integer of at most 9 digits
 // as it stands, a real as PlainDecimal), when each is in range. Anything
@@ -180,33 +149,22 @@ bool ReadPlainField(const char*& at, const char* stop, PlainField& field) {
 // values out of range, a comment) is left to the field parsers, which also
 // word the errors.
 bool ReadPlainFitLine(std::string_view line, qiv::FitRequest& request) {
-    PlainField fields[7];
-    const char* at = line.data();
-    const char* const stop = at + line.size();
-    for (int i = 0; i < 7; ++i) {
-        if (i > 0) {
-            if (at == stop || *at != ',') return false;
-            ++at;
-        }
-        if (!ReadPlainField(at, stop, fields[i])) return false;
-    }
-    if (at != stop) return false;
-    const auto integer = [](const PlainField& f) { return f.decimals == 0 && f.count <= 9; };
+    std::array<PlainField, 7> fields;
+    if (!ReadPlainFields(line, fields)) return false;
     const PlainField& format = fields[3];
     const PlainField& lanes = fields[4];
-    const PlainField& continuous = fields[6];
-    if (!integer(fields[0]) || !integer(fields[1]) || !integer(format) || format.digits >= qiv::kPixelFormatCount ||
-        !integer(lanes) || lanes.digits < 1 || lanes.digits > static_cast<std::uint64_t>(kMaxLanes) ||
-        continuous.count != 1 || continuous.decimals != 0 || continuous.digits > 1)
+    if (!fields[0].IsInt() || !fields[1].IsInt() || !format.IsInt() ||
+        format.digits >= static_cast<std::uint64_t>(qiv::kPixelFormatCount) || !lanes.IsInt() || lanes.digits < 1 ||
+        lanes.digits > static_cast<std::uint64_t>(kMaxLanes) || !fields[6].IsZeroOrOne())
         return false;
     qiv::FitRequest parsed;
     parsed.nWidth = static_cast<std::int32_t>(fields[0].digits);
     parsed.nHeight = static_cast<std::int32_t>(fields[1].digits);
-    parsed.dFrameRate = numtext::PlainDecimal(fields[2].digits, fields[2].decimals);
+    parsed.dFrameRate = fields[2].Real();
     parsed.nPixelFormatIndex = static_cast<int>(format.digits);
     parsed.nLanes = static_cast<int>(lanes.digits);
-    parsed.dDataRateMbps = numtext::PlainDecimal(fields[5].digits, fields[5].decimals);
-    parsed.bContinuousClock = continuous.digits == 1;
+    parsed.dDataRateMbps = fields[5].Real();
+    parsed.bContinuousClock = fields[6].digits == 1;
     request = parsed;
     return true;
 }

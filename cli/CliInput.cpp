@@ -104,7 +104,71 @@ BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fiel
     return BatchLine::Case;
 }
 
+namespace {
+
+// Reads the plain field at `at`, up to `stop` or a comma; false when the
+// field is not plain.
+bool ReadPlainField(const char*& at, const char* stop, PlainField& field) {
+    const char* const start = at;
+    std::uint64_t digits = 0;
+    for (unsigned digit = 0; at < stop && (digit = static_cast<unsigned>(*at - '0')) < 10; ++at)
+        digits = digits * 10 + digit;
+    const auto whole = static_cast<int>(at - start);
+    int decimals = 0;
+    if (at < stop && *at == '.') {
+        const char* const point = ++at;
+        for (unsigned digit = 0; at < stop && (digit = static_cast<unsigned>(*at - '0')) < 10; ++at)
+            digits = digits * 10 + digit;
+        decimals = static_cast<int>(at - point);
+        if (decimals == 0) return false;
+    }
+    if (at < stop && *at != ',') return false;
+    field.digits = digits;
+    field.count = whole + decimals;
+    field.decimals = decimals;
+    return whole >= 1 && field.count <= 15;
+}
+
+// A synth batch line of plain fields whose values the field parsers would
+// take as they stand; false sends the line to them.
+bool ReadPlainSynthLine(std::string_view line, SynthInputs& inputs) {
+    std::array<PlainField, 6> fields;
+    if (!ReadPlainFields(line, fields)) return false;
+    const PlainField& format = fields[5];
+    if (!fields[0].IsInt() || !fields[1].IsInt() || !fields[3].IsInt() || !fields[4].IsZeroOrOne() ||
+        !format.IsInt() || format.digits >= static_cast<std::uint64_t>(qiv::kPixelFormatCount))
+        return false;
+    inputs.nWidth = static_cast<std::int32_t>(fields[0].digits);
+    inputs.nHeight = static_cast<std::int32_t>(fields[1].digits);
+    inputs.dFrameRate = fields[2].Real();
+    inputs.nVBlank = static_cast<std::int32_t>(fields[3].digits);
+    inputs.bSeparateHsDe = fields[4].digits == 1;
+    inputs.nPixelFormatIndex = static_cast<int>(format.digits);
+    return true;
+}
+
+}  // namespace
+
+bool ReadPlainFields(std::string_view line, std::span<PlainField> fields) {
+    const char* at = line.data();
+    const char* const stop = at + line.size();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            if (at == stop || *at != ',') return false;
+            ++at;
+        }
+        if (!ReadPlainField(at, stop, fields[i])) return false;
+    }
+    return at == stop;
+}
+
 BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason) {
+    SynthInputs plain;
+    if (ReadPlainSynthLine(line, plain)) {
+        if (!CheckSynthRanges(plain, "", reason)) return BatchLine::Malformed;
+        inputs = plain;
+        return BatchLine::Case;
+    }
     std::array<std::string_view, 6> fields;
     const BatchLine kind = SplitBatchLine(line, fields, "width height fps vblank separate format_index", reason);
     if (kind != BatchLine::Case) return kind;

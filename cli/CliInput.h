@@ -51,6 +51,31 @@ enum class BatchLine {
 BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fields, std::string_view names,
                          std::string& reason);
 
+// A field of a batch line that is plain: 1 to 15 digits with at most one
+// point between digits, and nothing else (no blank, sign or exponent).
+struct PlainField {
+    std::uint64_t digits = 0;
+    int count = 0;     // digits
+    int decimals = 0;  // digits after the point
+
+    // An integer the field parsers read as it stands: at most 9 digits, so
+    // it fits in 32 bits.
+    bool IsInt() const { return decimals == 0 && count <= 9; }
+    // "0" or "1", as ParseZeroOrOne takes them.
+    bool IsZeroOrOne() const { return count == 1 && decimals == 0 && digits <= 1; }
+    // The value ParseFrameRate reads from the same text.
+    double Real() const { return numtext::PlainDecimal(digits, decimals); }
+};
+
+// The common batch line, read in one pass: true when the whole line is
+// exactly fields.size() plain fields separated by commas. Anything else
+// (blanks, a CR before the line end, signs, exponents, names, long numbers,
+// a comment) gives false, and the line goes to SplitBatchLine and the field
+// parsers, which also word the errors; a batch reads most lines this way
+// because splitting and parsing each field cost more than the work a case
+// asks for.
+bool ReadPlainFields(std::string_view line, std::span<PlainField> fields);
+
 // One line of a synth batch: "width,height,fps,vblank,separate,format_index";
 // separate is 0 or 1. On Case, `inputs` holds the case.
 BatchLine ParseBatchLine(std::string_view line, SynthInputs& inputs, std::string& reason);

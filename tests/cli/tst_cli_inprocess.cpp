@@ -85,8 +85,8 @@ private slots:
     void synthPrintsTheTimingFieldsOfTheFile();
     void fitBatch_data();
     void fitBatch();
-    void fitBatchPlainLines_data();
-    void fitBatchPlainLines();
+    void batchPlainLines_data();
+    void batchPlainLines();
     void fitJson();
     void refusalReasons_data();
     void refusalReasons();
@@ -477,50 +477,79 @@ void TestCliInProcess::fitBatch() {
 // A line of plain fields is read in one pass; a blank before each field
 // sends the same line through the field parsers. Both must give the same
 // answer or error, at the edges of what the one pass takes.
-void TestCliInProcess::fitBatchPlainLines_data() {
+void TestCliInProcess::batchPlainLines_data() {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("fields");
+    // synth: width,height,fps,vblank,separate,format_index
+    const QStringList synth{"1920", "1080", "30", "45", "0", "0"};
+    const auto synthWith = [&](int field, const QString& text) {
+        QStringList fields = synth;
+        fields[field] = text;
+        return fields;
+    };
+    QTest::newRow("synth: a case") << "synth" << synth;
+    QTest::newRow("synth: leading zeros") << "synth" << QStringList{"01920", "01080", "030.00", "045", "1", "05"};
+    QTest::newRow("synth: 10-digit width") << "synth" << synthWith(0, "0000001920");
+    QTest::newRow("synth: width beyond 32 bits") << "synth" << synthWith(0, "4294967296");
+    QTest::newRow("synth: width 0") << "synth" << synthWith(0, "0");
+    QTest::newRow("synth: width 1, 2-pixel format") << "synth" << synthWith(0, "1");
+    QTest::newRow("synth: width 1, 1-pixel format") << "synth" << QStringList{"1", "1080", "30", "45", "0", "5"};
+    QTest::newRow("synth: height 0") << "synth" << synthWith(1, "0");
+    QTest::newRow("synth: frame rate 0") << "synth" << synthWith(2, "0");
+    QTest::newRow("synth: frame rate too high") << "synth" << synthWith(2, "100000");
+    QTest::newRow("synth: 16-digit frame rate") << "synth" << synthWith(2, "29.97000000000001");
+    QTest::newRow("synth: point last") << "synth" << synthWith(2, "30.");
+    QTest::newRow("synth: 9-digit vblank") << "synth" << synthWith(3, "999999999");
+    QTest::newRow("synth: negative vblank") << "synth" << synthWith(3, "-1");
+    QTest::newRow("synth: separate 2") << "synth" << synthWith(4, "2");
+    QTest::newRow("synth: separate 01") << "synth" << synthWith(4, "01");
+    QTest::newRow("synth: format 7") << "synth" << synthWith(5, "7");
+    QTest::newRow("synth: format by name") << "synth" << synthWith(5, "rgb888");
+    QTest::newRow("synth: seven fields") << "synth" << synth + QStringList{"0"};
+
     const QStringList worked{"1920", "1080", "60", "0", "4", "800", "1"};
     const auto with = [&](int field, const QString& text) {
         QStringList fields = worked;
         fields[field] = text;
         return fields;
     };
-    QTest::newRow("the worked example") << worked;
-    QTest::newRow("leading zeros") << QStringList{"01920", "001080", "060.0", "00", "04", "0800.000", "1"};
-    QTest::newRow("9-digit width") << with(0, "000001920");
-    QTest::newRow("10-digit width") << with(0, "0000001920");
-    QTest::newRow("width beyond 32 bits") << with(0, "4294967296");
-    QTest::newRow("width 0") << with(0, "0");
-    QTest::newRow("odd width in a 2-pixel format") << with(0, "1921");
-    QTest::newRow("15-digit frame rate") << with(2, "59.9999999999999");
-    QTest::newRow("16-digit frame rate") << with(2, "59.99999999999999");
-    QTest::newRow("frame rate 0") << with(2, "0.000");
-    QTest::newRow("point last") << with(2, "60.");
-    QTest::newRow("point first") << with(2, ".5");
-    QTest::newRow("two points") << with(2, "6.0.0");
-    QTest::newRow("exponent") << with(2, "6e1");
-    QTest::newRow("sign") << with(2, "+60");
-    QTest::newRow("format 6") << with(3, "6");
-    QTest::newRow("format 7") << with(3, "7");
-    QTest::newRow("format 03") << with(3, "03");
-    QTest::newRow("format by name") << with(3, "raw10");
-    QTest::newRow("lanes 0") << with(4, "0");
-    QTest::newRow("lanes 5") << with(4, "5");
-    QTest::newRow("lanes 1.0") << with(4, "1.0");
-    QTest::newRow("rate 0") << with(5, "0");
-    QTest::newRow("rate with decimals") << with(5, "640.5");
-    QTest::newRow("continuous 0") << with(6, "0");
-    QTest::newRow("continuous 01") << with(6, "01");
-    QTest::newRow("continuous 2") << with(6, "2");
-    QTest::newRow("an empty field") << with(1, "");
-    QTest::newRow("six fields") << worked.mid(0, 6);
-    QTest::newRow("eight fields") << worked + QStringList{"0"};
+    QTest::newRow("fit: the worked example") << "fit" << worked;
+    QTest::newRow("fit: leading zeros") << "fit" << QStringList{"01920", "001080", "060.0", "00", "04", "0800.000", "1"};
+    QTest::newRow("fit: 9-digit width") << "fit" << with(0, "000001920");
+    QTest::newRow("fit: 10-digit width") << "fit" << with(0, "0000001920");
+    QTest::newRow("fit: width beyond 32 bits") << "fit" << with(0, "4294967296");
+    QTest::newRow("fit: width 0") << "fit" << with(0, "0");
+    QTest::newRow("fit: odd width in a 2-pixel format") << "fit" << with(0, "1921");
+    QTest::newRow("fit: 15-digit frame rate") << "fit" << with(2, "59.9999999999999");
+    QTest::newRow("fit: 16-digit frame rate") << "fit" << with(2, "59.99999999999999");
+    QTest::newRow("fit: frame rate 0") << "fit" << with(2, "0.000");
+    QTest::newRow("fit: point last") << "fit" << with(2, "60.");
+    QTest::newRow("fit: point first") << "fit" << with(2, ".5");
+    QTest::newRow("fit: two points") << "fit" << with(2, "6.0.0");
+    QTest::newRow("fit: exponent") << "fit" << with(2, "6e1");
+    QTest::newRow("fit: sign") << "fit" << with(2, "+60");
+    QTest::newRow("fit: format 6") << "fit" << with(3, "6");
+    QTest::newRow("fit: format 7") << "fit" << with(3, "7");
+    QTest::newRow("fit: format 03") << "fit" << with(3, "03");
+    QTest::newRow("fit: format by name") << "fit" << with(3, "raw10");
+    QTest::newRow("fit: lanes 0") << "fit" << with(4, "0");
+    QTest::newRow("fit: lanes 5") << "fit" << with(4, "5");
+    QTest::newRow("fit: lanes 1.0") << "fit" << with(4, "1.0");
+    QTest::newRow("fit: rate 0") << "fit" << with(5, "0");
+    QTest::newRow("fit: rate with decimals") << "fit" << with(5, "640.5");
+    QTest::newRow("fit: continuous 0") << "fit" << with(6, "0");
+    QTest::newRow("fit: continuous 01") << "fit" << with(6, "01");
+    QTest::newRow("fit: continuous 2") << "fit" << with(6, "2");
+    QTest::newRow("fit: an empty field") << "fit" << with(1, "");
+    QTest::newRow("fit: six fields") << "fit" << worked.mid(0, 6);
+    QTest::newRow("fit: eight fields") << "fit" << worked + QStringList{"0"};
 }
 
-void TestCliInProcess::fitBatchPlainLines() {
+void TestCliInProcess::batchPlainLines() {
+    QFETCH(QString, command);
     QFETCH(QStringList, fields);
-    const Result plain = RunCli({"fit", "--batch"}, (fields.join(',') + "\n").toStdString());
-    const Result parsed = RunCli({"fit", "--batch"}, (" " + fields.join(", ") + "\n").toStdString());
+    const Result plain = RunCli({command, "--batch"}, (fields.join(',') + "\n").toStdString());
+    const Result parsed = RunCli({command, "--batch"}, (" " + fields.join(", ") + "\n").toStdString());
     QCOMPARE(plain.out, parsed.out);
     QCOMPARE(plain.status, parsed.status);
     QVERIFY2(plain.err.isEmpty(), qPrintable(plain.err));
