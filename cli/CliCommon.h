@@ -17,11 +17,11 @@
 
 namespace orvanecli {
 
-// The link that modes assumes without a file, and the lane counts that fit
-// and modes take.
+// The link that modes and fit assume without a file or option, a new
+// settings file's, and the lane counts they take.
 inline constexpr int kMaxLanes = 4;
-inline constexpr int kDefaultLanes = 4;
-inline constexpr double kDefaultRateMbps = 800.0;
+inline constexpr int kDefaultLanes = qiv::kInitialLaneIndex + 1;
+inline constexpr double kDefaultRateMbps = qiv::kDefaultDataRateMbps;
 
 // A picture side in pixels: a PNG of at most 64 MiB in memory at the large
 // end. At the small end the picture must hold every part's text

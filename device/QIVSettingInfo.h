@@ -104,6 +104,8 @@ constexpr std::int32_t WordBitsFromIndex(int index) { return IsPixelFormat24Bit(
 
 // Lane count list "1".."4": the record holds the list position, -1 for none.
 inline constexpr const char* kLaneNames[4] = {"1", "2", "3", "4"};
+// A new settings file's lane count: 4 lanes.
+inline constexpr std::int32_t kInitialLaneIndex = 3;
 constexpr int LaneIndexForList(std::int32_t nLaneIndex) {
     return (nLaneIndex >= 0 && nLaneIndex <= 3) ? nLaneIndex : -1;
 }

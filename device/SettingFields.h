@@ -79,7 +79,7 @@ inline constexpr SettingField kSettingFields[] = {
     fields::Int("MIPI", "BusBits", &sQIVSettingInfo2::nBusBits, BusBitsFromIndex(fields::kInitialFormatIndex)),
     fields::Int("MIPI", "WordBits", &sQIVSettingInfo2::nWordBits, WordBitsFromIndex(fields::kInitialFormatIndex)),
     fields::Real("MIPI", "DataRateMbps", &sQIVSettingInfo2::dDataRateMbps, kDefaultDataRateMbps),
-    fields::Int("MIPI", "LaneIndex", &sQIVSettingInfo2::nLaneIndex, 3),  // 4 lanes
+    fields::Int("MIPI", "LaneIndex", &sQIVSettingInfo2::nLaneIndex, kInitialLaneIndex),
     fields::Int("MIPI", "ContinuousClock", &sQIVSettingInfo2::bContinuousClock, 1),
     fields::Int("MIPI", "ExtSyncMode", &sQIVSettingInfo2::nExtSyncMode, 0),
     fields::Int("MIPI", "ByteSwap", &sQIVSettingInfo2::nByteSwap, 0),

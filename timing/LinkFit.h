@@ -55,8 +55,9 @@ struct FitRequest {
     std::int32_t nHeight = 0;        // active height in lines
     double dFrameRate = 0.0;         // frames per second
     int nPixelFormatIndex = 0;       // list index 0..6
-    int nLanes = 4;                  // 1..4
-    double dDataRateMbps = 800.0;
+    // The link; by default a new settings file's (4 lanes at 800 Mbps).
+    int nLanes = kInitialLaneIndex + 1;  // 1..4
+    double dDataRateMbps = kDefaultDataRateMbps;
     bool bContinuousClock = true;
     // Only this clock; it must be one of the device's pixel clocks (compared
     // as the list's texts).
