@@ -24,7 +24,8 @@ constexpr Form kSynth[] = {
 };
 constexpr Form kShow[] = {{"show FILE [--json]", {Opt::Json}, {}, {}, RunShow}};
 constexpr Form kCheck[] = {{"check FILE", {}, {}, {}, RunCheck}};
-constexpr Form kLint[] = {{"lint FILE [--json] [--strict]", {Opt::Json, Opt::Strict}, {}, {}, RunLint}};
+constexpr Form kLint[] = {
+    {"lint FILE [--receiver ID|FILE.toml] [--json] [--strict]", {Opt::Receiver, Opt::Json, Opt::Strict}, {}, {}, RunLint}};
 constexpr Form kExport[] = {{"export FILE --dt [--json]", {Opt::Dt, Opt::Json}, {}, {}, RunExport}};
 constexpr Form kReceivers[] = {
     {"receivers [ID | FILE.toml] [--json | --ids]", {Opt::Json}, {}, {}, RunReceivers},
@@ -96,8 +97,11 @@ constexpr Command kCommands[] = {
      "             lanes that fit, link frequency) and the findings, each with\n"
      "             its severity (error, warning, info) and code. The infos\n"
      "             frame-stale and form-normalises name what opening the file in\n"
-     "             the dialog and pressing Apply would change.\n"
-     "               orvane-cli lint QIVGenerator.qiv --json\n"},
+     "             the dialog and pressing Apply would change. With --receiver, also\n"
+     "             what that receiver refuses (the rx- findings, errors) and its\n"
+     "             verdict, takes or refuses.\n"
+     "               orvane-cli lint QIVGenerator.qiv --json\n"
+     "               orvane-cli lint QIVGenerator.qiv --receiver stm32mp25-csi\n"},
     {"export", kFile, kExport,
      "  export     Print what a receiver needs to take this stream: with --dt the\n"
      "             device-tree endpoint (bus type CSI-2 D-PHY, data-lanes,\n"

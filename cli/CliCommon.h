@@ -61,6 +61,10 @@ struct NamedReceiver {
 // reason as FILE:LINE: reason).
 bool ReadReceiver(const CommandLine& line, std::string_view what, const std::string& text, Streams& io,
                   NamedReceiver& receiver, int& status);
+// The receiver --receiver names, read as ReadReceiver reads it; `receiver`
+// stays empty when the option is not given. False when the command ends
+// here (the option given twice is a usage error), with `status` set.
+bool ReadReceiverOption(const CommandLine& line, Streams& io, std::optional<NamedReceiver>& receiver, int& status);
 
 // A batch: reads standard input in large blocks, splits it into lines and
 // hands each line to `handle`, which returns what the line holds. For a case

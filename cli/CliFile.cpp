@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "QIVSettingHelper.h"
 
+#include <optional>
 #include <string>
 
 namespace orvanecli {
@@ -23,11 +24,18 @@ int RunCheck(const CommandLine& line, Streams& io) {
 }
 
 int RunLint(const CommandLine& line, Streams& io) {
+    std::optional<NamedReceiver> receiver;
+    int status = kExitOk;
+    if (!ReadReceiverOption(line, io, receiver, status)) return status;
     CQIVSettingHelper setting;
     if (!Load(io, line.Argument(), setting)) return kExitLoadFailed;
-    const qiv::LinkReport report = CheckRecordLink(setting);
+    const qiv::ReceiverProfile* profile = receiver ? &receiver->profile : nullptr;
+    const qiv::LinkReport report = CheckRecordLink(setting, profile);
     const std::string name = line.Argument().toStdString();
-    Out(io, line.IsSet(Opt::Json) ? FormatLintJson(name, report) : FormatLintText(name, report));
+    std::optional<LintReceiver> judged;
+    if (profile) judged.emplace(LintReceiverOf(*profile, setting, report));
+    const LintReceiver* rx = judged ? &*judged : nullptr;
+    Out(io, line.IsSet(Opt::Json) ? FormatLintJson(name, report, rx) : FormatLintText(name, report, rx));
     const bool failed = report.HasError() || (line.IsSet(Opt::Strict) && report.HasWarning());
     return failed ? kExitRefused : kExitOk;
 }

@@ -61,6 +61,9 @@ constexpr OptionRow kOptions[] = {
      "fit, generate --fit: the highest link load to accept, above 0 and at most {max-load}; default "
      "{default-load}"},
     {Opt::Fit, "", "fit", "", ValueKind::Switch, "generate: fit the timing to the file's link"},
+    {Opt::Receiver, "", "receiver", "ID|FILE.toml", ValueKind::Receiver,
+     "lint: judge the timing also against a receiver profile: an id that 'orvane-cli receivers' lists, or a "
+     "profile file (a name holding '/' or ending in .toml)"},
     {Opt::Json, "", "json", "", ValueKind::Switch, "print JSON: one object (modes: an array of objects)"},
     {Opt::Ids, "", "ids", "", ValueKind::Switch,
      "receivers: print only the ids, one a line (the bash completion offers them)"},

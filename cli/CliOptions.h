@@ -19,7 +19,7 @@ namespace orvanecli {
 enum class Opt : std::uint8_t {
     Width, Height, Fps, VBlank, Format, Separate,
     Vic, Dmt, Modeline, Edid, Timing, Cvt, Rb, Gtf, AnyClock,
-    Lanes, Rate, Noncontinuous, All, Pclk, MaxLoad, Fit,
+    Lanes, Rate, Noncontinuous, All, Pclk, MaxLoad, Fit, Receiver,
     Json, Ids, Strict, Dt, Batch, Output, Size,
     Help, Version,
 };

@@ -205,8 +205,14 @@ QJsonObject LinkFiguresJson(const qiv::LinkFigures& link) {
 }
 
 
-qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record) {
-    return qiv::CheckRecord(record, CQIVSettingHelper::Clocks());
+qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record, const qiv::ReceiverProfile* receiver) {
+    return qiv::CheckRecord(record, CQIVSettingHelper::Clocks(), receiver);
+}
+
+LintReceiver LintReceiverOf(const qiv::ReceiverProfile& profile, const sQIVSettingInfo2& record,
+                            const qiv::LinkReport& report) {
+    const int format = qiv::PixelFormatIndexFromCode(record.nPixelFormat);
+    return {profile, qiv::ReceiverPixelsPerLine(report.link.pixelsPerLine, format), report.ReceiverFindings()};
 }
 
 void AppendFigureLine(std::string& text, std::string_view name, const std::string& value) {
@@ -217,7 +223,7 @@ void AppendFigureLine(std::string& text, std::string_view name, const std::strin
     text += '\n';
 }
 
-std::string FormatLintText(const std::string& file, const qiv::LinkReport& report) {
+std::string FormatLintText(const std::string& file, const qiv::LinkReport& report, const LintReceiver* receiver) {
     const qiv::LinkFigures& link = report.link;
     std::string text = file + "\n";
     const auto line = [&text](std::string_view name, const std::string& value) { AppendFigureLine(text, name, value); };
@@ -240,6 +246,7 @@ std::string FormatLintText(const std::string& file, const qiv::LinkReport& repor
     line("Smallest listed rate", link.minListedRateMbps ? numtext::FormatShortest(*link.minListedRateMbps) + " Mbps" : "none");
     line("Fewest lanes", link.minLanes ? integer(*link.minLanes) : "none");
     line("Link frequency", link.linkFrequencyHz ? integer(*link.linkFrequencyHz) + " Hz" : "-");
+    if (receiver) line("Receiver", qiv::ReceiverVerdictText(receiver->profile.name, receiver->findings));
     if (report.findings.empty()) {
         text += qiv::kNoFindingsText;
         text += '\n';
@@ -258,7 +265,7 @@ std::string FormatLintText(const std::string& file, const qiv::LinkReport& repor
     return text;
 }
 
-std::string FormatLintJson(const std::string& file, const qiv::LinkReport& report) {
+std::string FormatLintJson(const std::string& file, const qiv::LinkReport& report, const LintReceiver* receiver) {
     QJsonArray findings;
     for (const qiv::Finding& f : report.findings) {
         findings.append(QJsonObject{{"severity", QString::fromLatin1(qiv::SeverityName(qiv::SeverityOf(f.code)))},
@@ -268,6 +275,14 @@ std::string FormatLintJson(const std::string& file, const qiv::LinkReport& repor
     QJsonObject root;
     root.insert(QLatin1String("file"), FromUtf8(file));
     root.insert(QLatin1String("link"), LinkFiguresJson(report.link));
+    if (receiver) {
+        QJsonObject rx{{"id", FromUtf8(receiver->profile.id)},
+                       {"name", FromUtf8(receiver->profile.name)},
+                       {"verdict", QString::fromLatin1(qiv::ReceiverVerdictName(receiver->findings == 0))},
+                       {"pixels_per_line", qint64(receiver->pixelsPerLine)}};
+        if (receiver->profile.note) rx.insert(QLatin1String("note"), FromUtf8(*receiver->profile.note));
+        root.insert(QLatin1String("receiver"), rx);
+    }
     root.insert(QLatin1String("findings"), findings);
     return ToJson(root);
 }

@@ -36,8 +36,9 @@ void AppendBatchResult(std::string& out, const TimingSynthesisResult& timing);
 std::string FormatRecordText(const sQIVSettingInfo2& record);
 std::string FormatRecordJson(const sQIVSettingInfo2& record, const qiv::LinkFigures& link);
 
-// The link check of a record against the device's clock lists.
-qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record);
+// The link check of a record against the device's clock lists, and the
+// receiver's limits when one is chosen.
+qiv::LinkReport CheckRecordLink(const sQIVSettingInfo2& record, const qiv::ReceiverProfile* receiver = nullptr);
 
 // The link figures under their JSON keys, only those that have a value: the
 // "link" object of lint, show --json and fit --json.
@@ -50,8 +51,20 @@ QJsonObject LinkFiguresJson(const qiv::LinkFigures& link);
 // and padded to 22 columns, then the value.
 void AppendFigureLine(std::string& text, std::string_view name, const std::string& value);
 
-std::string FormatLintText(const std::string& file, const qiv::LinkReport& report);
-std::string FormatLintJson(const std::string& file, const qiv::LinkReport& report);
+// With a receiver, lint adds its verdict: a "Receiver" line after "Link
+// frequency" ("STM32MP25 CSI: refuses (1 finding)"), and a "receiver"
+// object {"id", "name", "verdict", "pixels_per_line", "note"} ("note" only
+// when the profile has one).
+struct LintReceiver {
+    const qiv::ReceiverProfile& profile;
+    std::int64_t pixelsPerLine = 0;  // the receiver's pixels of a line
+    std::size_t findings = 0;        // its rx- findings: none when it takes the stream
+};
+LintReceiver LintReceiverOf(const qiv::ReceiverProfile& profile, const sQIVSettingInfo2& record,
+                            const qiv::LinkReport& report);
+
+std::string FormatLintText(const std::string& file, const qiv::LinkReport& report, const LintReceiver* receiver = nullptr);
+std::string FormatLintJson(const std::string& file, const qiv::LinkReport& report, const LintReceiver* receiver = nullptr);
 
 // `export`: what a receiver needs to take the stream. Empty `reason` when
 // the record names a lane count and a usable data rate; otherwise nothing

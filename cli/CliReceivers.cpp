@@ -209,6 +209,18 @@ bool ReadReceiver(const CommandLine& line, std::string_view what, const std::str
     return false;
 }
 
+bool ReadReceiverOption(const CommandLine& line, Streams& io, std::optional<NamedReceiver>& receiver, int& status) {
+    std::string text;
+    std::string reason;
+    if (!line.Value(Opt::Receiver, CommandLine::Need::Optional, text, reason)) {
+        status = line.UsageError(io, reason);
+        return false;
+    }
+    if (!line.IsSet(Opt::Receiver)) return true;
+    receiver.emplace();
+    return ReadReceiver(line, "--receiver", text, io, *receiver, status);
+}
+
 int RunReceivers(const CommandLine& line, Streams& io) {
     const bool json = line.IsSet(Opt::Json);
     if (line.HasArgument()) {

@@ -22,6 +22,14 @@ constexpr FindingKind kFindingKinds[] = {
     {SizeMismatch, "size-mismatch", Severity::Info, Record, ""},
     {FrameStale, "frame-stale", Severity::Info, Record, ""},
     {FormNormalises, "form-normalises", Severity::Info, Record, ""},
+    {RxLanes, "rx-lanes", Severity::Error, Receiver, ""},
+    {RxRate, "rx-rate", Severity::Error, Receiver, ""},
+    {RxFormat, "rx-format", Severity::Error, Receiver, ""},
+    {RxClock, "rx-clock", Severity::Error, Receiver, ""},
+    {RxSize, "rx-size", Severity::Error, Receiver, ""},
+    {RxAlign, "rx-align", Severity::Error, Receiver, ""},
+    {RxLineBytes, "rx-line-bytes", Severity::Error, Receiver, ""},
+    {RxPixelRate, "rx-pixel-rate", Severity::Error, Receiver, ""},
 };
 
 constexpr bool RowsInCodeOrder() {
@@ -30,7 +38,7 @@ constexpr bool RowsInCodeOrder() {
     return true;
 }
 static_assert(RowsInCodeOrder(), "kFindingKinds holds one row per FindingCode, in its order");
-static_assert(std::size(kFindingKinds) == static_cast<std::size_t>(FormNormalises) + 1,
+static_assert(std::size(kFindingKinds) == static_cast<std::size_t>(RxPixelRate) + 1,
               "every FindingCode has its row");
 
 }  // namespace
@@ -53,6 +61,12 @@ double FindingValues::Real(std::string_view name) const {
     const FindingValue* v = Find(name);
     const auto* real = v ? std::get_if<double>(&v->value) : nullptr;
     return real ? *real : 0.0;
+}
+
+std::string_view FindingValues::Text(std::string_view name) const {
+    const FindingValue* v = Find(name);
+    const auto* text = v ? std::get_if<std::string>(&v->value) : nullptr;
+    return text ? std::string_view(*text) : std::string_view();
 }
 
 }  // namespace qiv

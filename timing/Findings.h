@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,6 +34,16 @@ enum class FindingCode : unsigned char {
     SizeMismatch,    // Width or Height other than DEPP or DEPR
     FrameStale,      // FrameWidth or FrameHeight other than the sums
     FormNormalises,  // a value the settings page cannot show as it is
+    // A chosen receiver's limits (ReceiverProfile.h), judged only when a
+    // profile is chosen and only for the limits it has.
+    RxLanes,       // the lane count not one the receiver takes
+    RxRate,        // the data rate outside the receiver's window
+    RxFormat,      // the format's data type not one the receiver takes
+    RxClock,       // the clock mode not the one the receiver asks for
+    RxSize,        // the receiver's pixels of a line or the lines outside its range
+    RxAlign,       // pixels, lines or payload not a multiple the receiver asks for
+    RxLineBytes,   // the payload of a line above the receiver's maximum
+    RxPixelRate,   // pixels a second above the receiver's maximum
 };
 
 // What a finding is about. The families say which part of a display already
@@ -40,6 +52,7 @@ enum class FindingFamily : unsigned char {
     Settings,  // the ten values, the clocks and the lanes
     Load,      // the load of the line on the link
     Record,    // what the next Apply changes in the file
+    Receiver,  // what a chosen receiver refuses
 };
 
 // One row of the table.
@@ -59,10 +72,10 @@ inline Severity SeverityOf(FindingCode code) { return KindOf(code).severity; }
 inline FindingFamily FamilyOf(FindingCode code) { return KindOf(code).family; }
 
 // A value a finding names, under the name its sentence gives it ("DEPP",
-// "PCLK", "data rate"): a count or a real number.
+// "PCLK", "data rate"): a count, a real number, or a text (a receiver's name).
 struct FindingValue {
     std::string_view name;  // a literal
-    std::variant<std::int64_t, double> value;
+    std::variant<std::int64_t, double, std::string> value;
 };
 
 // The values a finding or a note names, in the order its sentence names them.
@@ -71,6 +84,7 @@ struct FindingValues {
 
     void Add(std::string_view name, std::int64_t count) { values.push_back({name, count}); }
     void AddReal(std::string_view name, double real) { values.push_back({name, real}); }
+    void AddText(std::string_view name, std::string text) { values.push_back({name, std::move(text)}); }
 
     // The value named `name`; null when there is none.
     const FindingValue* Find(std::string_view name) const;
@@ -78,6 +92,8 @@ struct FindingValues {
     // The count or the real named `name`; 0 when there is none of that kind.
     std::int64_t Count(std::string_view name) const;
     double Real(std::string_view name) const;
+    // The text named `name`; empty when there is none.
+    std::string_view Text(std::string_view name) const;
 };
 
 // What the next Apply writes in place of a value of the record that the

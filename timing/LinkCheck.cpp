@@ -1,5 +1,6 @@
 #include "LinkCheck.h"
 
+#include "ReceiverCheck.h"
 #include "numtext.h"
 
 #include <algorithm>
@@ -86,7 +87,14 @@ void AddWaysOut(const LinkInputs& in, LinkFigures& link) {
     line.continuousClock = in.bContinuousClock;
     line.lanes = link.lanes;
     if (rateOk) line.rate = LinkRateOf(in.dDataRateMbps);
-    const LinkChoices allowed = DeviceLinkChoices(in.dataRateListMbps);
+    LinkChoices allowed = DeviceLinkChoices(in.dataRateListMbps);
+    if (in.receiver) {
+        allowed = ReceiverLinkChoices(std::move(allowed), *in.receiver);
+        // A rate the receiver refuses is refused whatever the lane count: no
+        // lane count is a way out at it, as no rate is at a refused lane
+        // count.
+        if (!ReceiverTakesRate(*in.receiver, in.dDataRateMbps)) line.rate.reset();
+    }
     const WaysOut fits = FindWaysOut(line, kLoadTightLimit, allowed);
     WaysOut ok = FindWaysOut(line, kLoadOkLimit, allowed);
     // The way out to ok is never what is already chosen (a rate compared as
@@ -305,10 +313,18 @@ void CheckFormValues(const CheckSubject& s, std::vector<Finding>& found) {
     AddIfAny(found, std::move(f));
 }
 
+// rx-: what the chosen receiver refuses; the frame's figures only when
+// there is a frame and a clock to judge.
+void CheckReceiver(const CheckSubject& s, std::vector<Finding>& found) {
+    if (!s.in.receiver) return;
+    const bool frame = !Found(found, FindingCode::NonPositive) && !Found(found, FindingCode::ClockInvalid);
+    AddReceiverFindings(s.in, s.link, frame, found);
+}
+
 // The checks in the order they run.
 constexpr Check kChecks[] = {
-    CheckCounts, CheckClocks,       CheckTrainEnds, CheckLoad,      CheckLineLengths,
-    CheckLanes,  CheckListedClocks, CheckSizes,     CheckFrameSums, CheckFormValues,
+    CheckCounts,       CheckClocks, CheckTrainEnds, CheckLoad,       CheckLineLengths, CheckLanes,
+    CheckListedClocks, CheckSizes,  CheckFrameSums, CheckFormValues, CheckReceiver,
 };
 
 LinkReport RunChecks(const LinkInputs& in, const sQIVSettingInfo2* record, const DeviceClocks* clocks) {
@@ -402,6 +418,20 @@ LinkChoices DeviceLinkChoices(const std::vector<double>& dataRateListMbps) {
     return choices;
 }
 
+bool ReceiverTakesLanes(const ReceiverProfile& receiver, int lanes) {
+    return !receiver.lanes || std::find(receiver.lanes->begin(), receiver.lanes->end(), lanes) != receiver.lanes->end();
+}
+
+bool ReceiverTakesRate(const ReceiverProfile& receiver, double rateMbps) {
+    return !receiver.rateMbps || (std::isfinite(rateMbps) && receiver.rateMbps->Contains(rateMbps));
+}
+
+LinkChoices ReceiverLinkChoices(LinkChoices device, const ReceiverProfile& receiver) {
+    std::erase_if(device.lanes, [&](int lanes) { return !ReceiverTakesLanes(receiver, lanes); });
+    std::erase_if(device.rates, [&](const LinkRate& rate) { return !ReceiverTakesRate(receiver, rate.rateMbps); });
+    return device;
+}
+
 WaysOut FindWaysOut(const LineOnLink& line, double loadLimit, const LinkChoices& allowed) {
     WaysOut ways;
     if (!(line.lineNs > 0.0)) return ways;
@@ -448,10 +478,17 @@ bool LinkReport::HasWarning() const {
                        [](const Finding& f) { return SeverityOf(f.code) == Severity::Warning; });
 }
 
+std::size_t LinkReport::ReceiverFindings() const {
+    return static_cast<std::size_t>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return FamilyOf(f.code) == FindingFamily::Receiver;
+    }));
+}
+
 LinkReport CheckLink(const LinkInputs& in) { return RunChecks(in, nullptr, nullptr); }
 
-LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks) {
+LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks, const ReceiverProfile* receiver) {
     LinkInputs in = LinkInputsOf(info);
+    in.receiver = receiver;
     in.pclkListMHz = clocks.pclkMHz;
     in.dataRateListMbps = clocks.dataRateMbps;
     return RunChecks(in, &info, &clocks);

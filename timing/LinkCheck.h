@@ -28,6 +28,7 @@
 #pragma once
 
 #include "Findings.h"
+#include "ReceiverProfile.h"
 #include "TimingModel.h"
 
 #include <cstdint>
@@ -59,6 +60,11 @@ struct LinkInputs {
     std::int32_t nActiveHeight = 0;
     std::vector<double> pclkListMHz;     // the device's parallel pixel clocks
     std::vector<double> dataRateListMbps;  // the device's MIPI data rates
+    // The receiver the stream goes to, when one is chosen: the check adds
+    // what it refuses (the rx- findings) and the ways out keep to what it
+    // takes. Not owned; null for none, and then every figure and finding is
+    // the link's alone.
+    const ReceiverProfile* receiver = nullptr;
 };
 
 // The inputs of a record (pixel format code turned into its list index).
@@ -96,6 +102,9 @@ struct LinkReport {
     const Finding* FirstProblem() const;
     bool HasError() const;
     bool HasWarning() const;
+    // The findings of the chosen receiver (the rx- codes): the receiver
+    // takes the stream when there are none.
+    std::size_t ReceiverFindings() const;
 };
 
 // The checks, in the order they run (kChecks in LinkCheck.cpp), each adding
@@ -107,7 +116,10 @@ struct LinkReport {
 //   nonpositive or clock-invalid), the line lengths (line-mismatch), the
 //   lanes (lanes-unset), the listed clocks (clock-unlisted), Width and
 //   Height (size-mismatch); for a record, its frame sums (frame-stale) and
-//   the values the form changes (form-normalises).
+//   the values the form changes (form-normalises); with a receiver, what
+//   it refuses (rx-lanes, rx-rate, rx-format, rx-clock, and unless
+//   nonpositive or clock-invalid stands rx-size, rx-align, rx-line-bytes,
+//   rx-pixel-rate).
 // A new family is one more check in the list, with its codes in Findings.h.
 LinkReport CheckLink(const LinkInputs& in);
 
@@ -117,7 +129,9 @@ LinkReport CheckLink(const LinkInputs& in);
 // "frame-stale" when FrameWidth or FrameHeight differs from the sums of the
 // timing values, "form-normalises" when a value has no place in the page's
 // form (FormNormalisations), both infos.
-LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks);
+// With `receiver`, also what that receiver refuses, as CheckLink judges it.
+LinkReport CheckRecord(const sQIVSettingInfo2& info, const DeviceClocks& clocks,
+                       const ReceiverProfile* receiver = nullptr);
 
 // The values of `loaded` that the settings page cannot show as they are and
 // that the next store therefore changes, one note each naming the value and
@@ -195,6 +209,15 @@ struct LinkChoices {
 
 // Every lane count, and the usable entries of the device's data-rate list.
 LinkChoices DeviceLinkChoices(const std::vector<double>& dataRateListMbps);
+
+// Whether a receiver takes a lane count, and a data rate (a rate that is
+// not finite it never takes); a limit the profile leaves out takes all.
+bool ReceiverTakesLanes(const ReceiverProfile& receiver, int lanes);
+bool ReceiverTakesRate(const ReceiverProfile& receiver, double rateMbps);
+
+// `device` narrowed to what `receiver` takes: its lane counts, and the
+// rates inside its window.
+LinkChoices ReceiverLinkChoices(LinkChoices device, const ReceiverProfile& receiver);
 
 // A line on the link, and the link a way out starts from.
 struct LineOnLink {

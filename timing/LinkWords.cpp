@@ -1,6 +1,7 @@
 #include "LinkWords.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace qiv {
 namespace {
@@ -68,6 +69,66 @@ constexpr Difference kSizeDifferences[2] = {{"Width", " differs from DEPP ", "DE
 constexpr Difference kFrameDifferences[2] = {{"FrameWidth", " differs from HSIP + HSPP = ", "HSIP + HSPP"},
                                              {"FrameHeight", " differs from VSSP + VSPP = ", "VSSP + VSPP"}};
 
+// "a", "a or b", "a, b or c".
+std::string OrList(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// The bits of `mask` as their positions, each named by `name`.
+template <typename Name>
+std::string MaskText(std::int64_t mask, int bits, Name name) {
+    std::vector<std::string> items;
+    for (int i = 0; i < bits; ++i)
+        if (mask & (std::int64_t{1} << i)) items.push_back(name(i));
+    return OrList(items);
+}
+
+// A range of a limit: "80 to 1500", "at most 1500" when its min is 0, the
+// one value when min and max are one.
+template <typename T, typename Text>
+std::string RangeText(T min, T max, Text text) {
+    if (min == max) return text(max);
+    if (min == T{}) return "at most " + text(max);
+    return text(min) + " to " + text(max);
+}
+
+// "; needs 2 lanes (load 63.8 %)": the way out an rx-lanes or rx-rate
+// finding names, when it has one.
+std::string ReceiverWayOut(const Finding& f) {
+    WaysOut ways;
+    if (f.Has("needs lanes")) ways.lanes = static_cast<int>(f.Count("needs lanes"));
+    else if (f.Has("needs rate")) ways.rateMbps = f.Real("needs rate");
+    else return {};
+    std::string text = "; " + WaysOutText(ways);
+    if (f.Has("needs load")) text += " (load " + LoadText(f.Real("needs load")) + ")";
+    return text;
+}
+
+// The receiver's side of a size or alignment finding, each part the finding
+// names, ", and " between them.
+struct ReceiverPart {
+    const char* value;
+    const char* words;  // before the limit
+    const char* unit;   // after the limit
+};
+std::string ReceiverParts(const Finding& f, std::initializer_list<ReceiverPart> parts, bool multiple) {
+    std::string text;
+    for (const ReceiverPart& p : parts) {
+        if (!f.Has(p.value)) continue;
+        if (!text.empty()) text += ", and ";
+        const std::string name(p.value);
+        const std::string limit = multiple ? Int(f.Count(name + " multiple"))
+                                           : RangeText(f.Count(name + " min"), f.Count(name + " max"), Int);
+        text += p.words + limit + p.unit + ", not " + Int(f.Count(p.value));
+    }
+    return text;
+}
+
 std::string Body(const Finding& f) {
     switch (f.code) {
     case FindingCode::NonPositive:
@@ -101,6 +162,14 @@ std::string Body(const Finding& f) {
     case FindingCode::FrameStale:
         return Differences(f, kFrameDifferences) + "; the dialog shows and the next Apply writes the sums";
     case FindingCode::FormNormalises: return NotesText(f.notes);
+    case FindingCode::RxLanes:
+    case FindingCode::RxRate:
+    case FindingCode::RxFormat:
+    case FindingCode::RxClock:
+    case FindingCode::RxSize:
+    case FindingCode::RxAlign:
+    case FindingCode::RxLineBytes:
+    case FindingCode::RxPixelRate: return std::string(f.Text("receiver")) + " " + ReceiverReasonText(f);
     }
     return {};
 }
@@ -265,6 +334,50 @@ void AppendLoadText(numtext::TextBuffer& out, double utilisation) {
     }
     numtext::AppendFixed(out, percent, 1);
     out.Append(" %");
+}
+
+std::string ReceiverReasonText(const Finding& f) {
+    const auto mbps = [](double v) { return Real(v) + " Mbps"; };
+    switch (f.code) {
+    case FindingCode::RxLanes:
+        return "takes " + MaskText(f.Count("taken"), kMaxLanes, [](int i) { return Int(i + 1); }) +
+               (f.Count("taken") == 1 ? " lane" : " lanes") + ", not " + Int(f.Count("lanes")) + ReceiverWayOut(f);
+    case FindingCode::RxRate:
+        return "takes " + RangeText(f.Real("min"), f.Real("max"), Real) + " Mbps a lane, not " + mbps(f.Real("data rate")) +
+               ReceiverWayOut(f);
+    case FindingCode::RxFormat:
+        return "takes " +
+               MaskText(f.Count("taken"), kCsi2DataTypeCount,
+                        [](int i) { return std::string(Csi2DataTypeName(static_cast<Csi2DataType>(i))); }) +
+               ", not " + Csi2DataTypeName(static_cast<Csi2DataType>(f.Count("type")));
+    case FindingCode::RxClock:
+        return f.Count("continuous") ? "takes a non-continuous clock, not a continuous one"
+                                     : "takes a continuous clock, not a non-continuous one";
+    case FindingCode::RxSize:
+        return "takes " + ReceiverParts(f, {{"pixels", "lines of ", " pixels"}, {"lines", "", " lines"}}, false);
+    case FindingCode::RxAlign:
+        return "takes " + ReceiverParts(f,
+                                        {{"pixels", "lines of a multiple of ", " pixels"},
+                                         {"lines", "a multiple of ", " lines"},
+                                         {"payload", "a line payload of a multiple of ", " bytes"}},
+                                        true);
+    case FindingCode::RxLineBytes:
+        return "takes at most " + Int(f.Count("max")) + " bytes a line, not " + Int(f.Count("payload"));
+    case FindingCode::RxPixelRate:
+        return "takes at most " + Real(f.Real("max")) + " Mpixel/s, not " + numtext::FormatFixed(f.Real("rate"), 1) +
+               " (" + Int(f.Count("pixels")) + " pixels in " + Ns(f.Real("line")) + " ns)";
+    default: return {};
+    }
+}
+
+const char* ReceiverVerdictName(bool takes) { return takes ? "takes" : "refuses"; }
+
+std::string ReceiverVerdictText(std::string_view name, std::size_t findings) {
+    std::string text(name);
+    text += ": ";
+    text += ReceiverVerdictName(findings == 0);
+    if (findings > 0) text += " (" + Int(static_cast<std::int64_t>(findings)) + (findings == 1 ? " finding)" : " findings)");
+    return text;
 }
 
 std::string LoadLimitRangeText() { return "above 0 and at most " + Real(kLoadOkLimit); }

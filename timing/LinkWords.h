@@ -10,6 +10,7 @@
 #include "numtext.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qiv {
@@ -63,6 +64,20 @@ std::string VerdictText(const LinkFigures& link);
 // "32.5 %" for a load of 0.325.
 std::string LoadText(double utilisation);
 void AppendLoadText(numtext::TextBuffer& out, double utilisation);
+
+// What a receiver refuses, the words after its name: "takes 1 or 2 lanes,
+// not 4; needs 2 lanes (load 63.8 %)", "takes at most 380 Mpixel/s, not
+// 518.4 (3840 pixels in 7407.4 ns)". An rx- finding's sentence is the
+// receiver's name, a space and this; empty for a finding of another family.
+std::string ReceiverReasonText(const Finding& finding);
+
+// "takes", "refuses": the receiver's verdict as the command line's JSON
+// names it.
+const char* ReceiverVerdictName(bool takes);
+
+// The verdict with the receiver's name: "STM32MP25 CSI: takes",
+// "STM32MP25 CSI: refuses (1 finding)".
+std::string ReceiverVerdictText(std::string_view name, std::size_t findings);
 
 // The load limits a fit takes (IsLoadLimit): "above 0 and at most 0.9".
 std::string LoadLimitRangeText();

@@ -76,10 +76,10 @@ expect 'orvane-cli -' -h --help -v --version
 cd "$scratch" || exit 1
 touch settings.qiv monitor.bin
 mkdir folder
-expect 'orvane-cli lint -' -h --help --json --strict
+expect 'orvane-cli lint -' -h --help --json --receiver --strict
 expect 'orvane-cli lint settings.qiv --s' --strict
 expect 'orvane-cli lint ' folder monitor.bin settings.qiv
-expect 'orvane-cli lint settings.qiv ' -h --help --json --strict
+expect 'orvane-cli lint settings.qiv ' -h --help --json --receiver --strict
 expect 'orvane-cli lint -- -' # after "--" only files, and none starts with '-'
 offers 'orvane-cli generate settings.qiv --' --fit --vic --edid --max-load --any-clock
 offers 'orvane-cli synth ' --width --batch
@@ -96,7 +96,7 @@ expect 'orvane-cli generate settings.qiv --format=rgb888 --m' --modeline --max-l
 expect 'orvane-cli generate settings.qiv --vic 16 --' --format --any-clock
 expect 'orvane-cli fit --batch '
 expect 'orvane-cli synth --width 1920 --b'
-expect 'orvane-cli lint settings.qiv --json ' --strict
+expect 'orvane-cli lint settings.qiv --json ' --receiver --strict
 expect 'orvane-cli draw settings.qiv -o x.png --' --size
 expect 'orvane-cli modes --gtf 1280x960@75 --r' --rate
 expect 'orvane-cli modes --cvt 1920x1080@60 --r' --rate --rb
@@ -127,6 +127,8 @@ expect 'orvane-cli receivers be' bench-rx
 expect 'orvane-cli receivers stm32' stm32mp25-csi
 expect 'orvane-cli receivers -' -h --help --json --ids
 expect 'orvane-cli receivers --json --' # --json and --ids do not go together
+expect 'orvane-cli lint settings.qiv --receiver ' "${ids[@]}" folder monitor.bin settings.qiv
+expect 'orvane-cli lint settings.qiv --receiver=be' bench-rx
 unset XDG_CONFIG_HOME
 
 # Pixel formats after --format: every name, each taken by orvane-cli as the

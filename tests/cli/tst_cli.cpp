@@ -367,7 +367,7 @@ void TestCli::help() {
     for (const char* expected :
          {"orvane-cli synth --width W", "orvane-cli synth --batch", "orvane-cli show FILE", "orvane-cli check FILE",
           "orvane-cli generate FILE", "orvane-cli generate FILE (--vic N | --dmt ID | --modeline TEXT | --edid EDID",
-          "orvane-cli modes [FILE]", "orvane-cli lint FILE [--json] [--strict]",
+          "orvane-cli modes [FILE]", "orvane-cli lint FILE [--receiver ID|FILE.toml] [--json] [--strict]",
           "orvane-cli export FILE --dt", "orvane-cli draw FILE -o OUT.svg|OUT.png [--size WxH]",
           "orvane-cli fit --width W --height H --fps F", "orvane-cli fit --batch",
           "orvane-cli generate FILE --fit --width W", "orvane-cli fit --width 1920 --height 1080 --fps 60",

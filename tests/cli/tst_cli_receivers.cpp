@@ -76,10 +76,15 @@ private slots:
     void withoutUserFolder();
     void one_data();
     void one();
+    void lint_data();
+    void lint();
+    void lintWithoutReceiverUnchanged();
 
 private:
     QString User(const QString& name) const { return m_config.path() + "/Orvane/receivers/" + name; }
     QString Scratch(const QString& name) const { return m_scratch.path() + "/" + name; }
+    // A copy of the bundled example with "KEY = value" lines replaced.
+    QString Example(const QString& name, const QList<QPair<QString, QString>>& changes = {}) const;
 
     QTemporaryDir m_config;
     QTemporaryDir m_scratch;
@@ -335,6 +340,126 @@ void TestCliReceivers::one() {
     }
     for (const QJsonValue& each : JsonOf(RunCli({"receivers", "--json"}))["receivers"].toArray())
         if (each["id"].toString() == id) QCOMPARE(object, each.toObject());
+}
+
+QString TestCliReceivers::Example(const QString& name, const QList<QPair<QString, QString>>& changes) const {
+    QString text = QString::fromUtf8(testsupport::ReadAll(QStringLiteral(ORVANE_EXAMPLE_SETTINGS)));
+    for (const auto& [key, value] : changes) {
+        const QRegularExpression line(QStringLiteral("(?m)^") + key + QStringLiteral(" = .*$"));
+        if (!text.contains(line)) qFatal("the example has no %s", qPrintable(key));
+        text.replace(line, key + " = " + value);
+    }
+    const QString path = Scratch(name);
+    if (!testsupport::WriteFile(path, text.toUtf8())) qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// lint with a receiver on copies of the bundled example (1920 x 1080 at 30
+// fps, YUV4:2:2 8bit, 4 lanes at 800 Mbps, continuous clock), and with a
+// Raw10 timing of VIC 95 and VIC 97 generated into it.
+void TestCliReceivers::lint_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("verdict");   // the Receiver line's value
+    QTest::addColumn<QStringList>("lines");  // finding lines lint prints, in order, of the rx- ones and link-over
+    QTest::addColumn<int>("pixels");        // the receiver's pixels of a line
+
+    const QString example = Example("example.qiv");
+    // The user's folder replaces stm32mp25-csi with a profile that limits
+    // nothing: the shipped one is named by its file.
+    QTest::newRow("4 lanes into a 2-lane receiver")
+        << QStringList{"lint", example, "--receiver", QStringLiteral(ORVANE_RECEIVER_PROFILES "/stm32mp25-csi.toml")}
+        << int(kExitRefused) << "STM32MP25 CSI: refuses (1 finding)"
+        << QStringList{"error [rx-lanes] STM32MP25 CSI takes 1 or 2 lanes, not 4; needs 2 lanes (load 63.8 %)"}
+        << 1920;
+    QTest::newRow("the user's profile in place of the built-in")
+        << QStringList{"lint", example, "--receiver", "stm32mp25-csi"} << int(kExitOk)
+        << "STM32MP25 CSI (board): takes" << QStringList{} << 1920;
+    QTest::newRow("RGB888 into a receiver without RGB")
+        << QStringList{"lint", Example("rgb.qiv", {{"PixelFormat", "1"}}), "--receiver", "rk3399-isp1"}
+        << int(kExitRefused) << "RK3399 ISP1: refuses (1 finding)"
+        << QStringList{"error [rx-format] RK3399 ISP1 takes YUV422_8, RAW8, RAW10 or RAW12, not RGB888"} << 960;
+    QTest::newRow("3 lanes into 1, 2 or 4")
+        << QStringList{"lint", Example("three.qiv", {{"LaneIndex", "2"}}), "--receiver", "bcm2835-unicam"}
+        << int(kExitRefused) << "Raspberry Pi Unicam: refuses (1 finding)"
+        << QStringList{"error [rx-lanes] Raspberry Pi Unicam takes 1, 2 or 4 lanes, not 3; needs 2 lanes (load 63.8 %)"}
+        << 1920;
+    QTest::newRow("a rate above the window")
+        << QStringList{"lint", Example("fast.qiv", {{"DataRateMbps", "2000"}}), "--receiver", "imx8mp-csis"}
+        << int(kExitRefused) << "i.MX 8M Plus CSIS: refuses (1 finding)"
+        << QStringList{"error [rx-rate] i.MX 8M Plus CSIS takes 80 to 1500 Mbps a lane, not 2000 Mbps; needs 400 "
+                       "Mbps (load 63.9 %)"}
+        << 1920;
+    QTest::newRow("taken") << QStringList{"lint", example, "--receiver", "imx8mp-csis"} << int(kExitOk)
+                           << "i.MX 8M Plus CSIS: takes" << QStringList{} << 1920;
+    QTest::newRow("YUV into a RAW-only receiver")
+        << QStringList{"lint", example, "--receiver", "rp1-cfe-pisp"} << int(kExitRefused)
+        << "Raspberry Pi 5 CFE into the PiSP front end: refuses (1 finding)"
+        << QStringList{"error [rx-format] Raspberry Pi 5 CFE into the PiSP front end takes RAW8, RAW10, RAW12, "
+                       "RAW14 or RAW16, not YUV422_8"}
+        << 1920;
+    QTest::newRow("a user's profile by file")
+        << QStringList{"lint", example, "--receiver", User("bench.toml")} << int(kExitRefused)
+        << "Bench receiver: refuses (2 findings)"
+        << QStringList{"error [rx-lanes] Bench receiver takes 1 or 2 lanes, not 4; needs 2 lanes (load 63.8 %)",
+                       "error [rx-clock] Bench receiver takes a non-continuous clock, not a continuous one"}
+        << 1920;
+}
+
+void TestCliReceivers::lint() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, verdict);
+    QFETCH(QStringList, lines);
+    QFETCH(int, pixels);
+    const Result r = RunCli(arguments);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.err, QString());
+    const QStringList out = r.out.split('\n');
+    // The Receiver line comes right after Link frequency.
+    const qsizetype at = out.indexOf(QRegularExpression(QStringLiteral("^  Link frequency .*")));
+    QVERIFY(at > 0);
+    QCOMPARE(out.value(at + 1), QStringLiteral("  Receiver              ") + verdict);
+    QStringList found;
+    for (const QString& line : out)
+        if (line.contains(QLatin1String("[rx-")) || line.contains(QLatin1String("[link-over]"))) found << line.trimmed();
+    QCOMPARE(found, lines);
+
+    const QJsonObject json = JsonOf(RunCli(arguments << "--json"));
+    const QJsonObject receiver = json["receiver"].toObject();
+    QCOMPARE(receiver["verdict"].toString(), status == kExitOk ? "takes" : "refuses");
+    QVERIFY(verdict.startsWith(receiver["name"].toString() + ": " + receiver["verdict"].toString()));
+    QCOMPARE(receiver["pixels_per_line"].toInteger(), pixels);
+    QCOMPARE(receiver.contains("note"), receiver["id"].toString() == "imx8mp-csis");
+    int rx = 0;
+    for (const QJsonValue& f : json["findings"].toArray()) rx += f["code"].toString().startsWith("rx-") ? 1 : 0;
+    QCOMPARE(rx, int(lines.size()));
+}
+
+// Without --receiver lint is what it was; a receiver that takes the stream
+// adds its line and nothing else. Refusals of the name: an unknown id (64),
+// a missing file (2), a bad file (65), twice given (64).
+void TestCliReceivers::lintWithoutReceiverUnchanged() {
+    const QString example = Example("plain.qiv");
+    const Result plain = RunCli({"lint", example});
+    const Result taken = RunCli({"lint", example, "--receiver", "imx8mp-csis"});
+    QCOMPARE(plain.status, int(kExitOk));
+    QStringList withLine = plain.out.split('\n');
+    withLine.insert(withLine.indexOf(QRegularExpression(QStringLiteral("^  Link frequency .*"))) + 1,
+                    QStringLiteral("  Receiver              i.MX 8M Plus CSIS: takes"));
+    QCOMPARE(taken.out, withLine.join('\n'));
+    QVERIFY(!JsonOf(RunCli({"lint", example, "--json"})).contains("receiver"));
+
+    const Result unknown = RunCli({"lint", example, "--receiver", "no-such-rx"});
+    QCOMPARE(unknown.status, int(kExitUsage));
+    QVERIFY2(unknown.err.startsWith("orvane-cli: --receiver: no receiver profile has the id \"no-such-rx\"; "
+                                    "'orvane-cli receivers' lists them"),
+             qPrintable(unknown.err));
+    QCOMPARE(RunCli({"lint", example, "--receiver", Scratch("none.toml")}).status, int(kExitLoadFailed));
+    const Result bad = RunCli({"lint", example, "--receiver", Scratch("two-faults.toml")});
+    QCOMPARE(bad.status, int(kExitMalformed));
+    QVERIFY(bad.err.startsWith("orvane-cli: " + Scratch("two-faults.toml") + ":1: "));
+    QCOMPARE(RunCli({"lint", example, "--receiver", "a", "--receiver", "b"}).status, int(kExitUsage));
 }
 
 QTEST_MAIN(TestCliReceivers)
