@@ -26,21 +26,25 @@ constexpr Form kShow[] = {{"show FILE [--json]", {Opt::Json}, {}, {}, RunShow}};
 constexpr Form kCheck[] = {{"check FILE", {}, {}, {}, RunCheck}};
 constexpr Form kLint[] = {
     {"lint FILE [--receiver ID|FILE.toml] [--json] [--strict]", {Opt::Receiver, Opt::Json, Opt::Strict}, {}, {}, RunLint}};
-constexpr Form kExport[] = {{"export FILE --dt [--json]", {Opt::Dt, Opt::Json}, {}, {}, RunExport}};
+constexpr Form kExport[] = {
+    {"export FILE --dt [--receiver ID|FILE.toml] [--json]", {Opt::Dt, Opt::Receiver, Opt::Json}, {}, {}, RunExport}};
 constexpr Form kReceivers[] = {
     {"receivers [ID | FILE.toml] [--json | --ids]", {Opt::Json}, {}, {}, RunReceivers},
     {{}, {Opt::Ids}, {Opt::Ids}, {}, RunReceivers},
 };
 constexpr Form kModes[] = {
-    {"modes [FILE] [--edid EDID] [--format FMT] [--lanes N] [--rate MBPS] [--noncontinuous] [--all] [--json]",
-     {Opt::Edid, Opt::Format, Opt::Lanes, Opt::Rate, Opt::Noncontinuous, Opt::All, Opt::Json}, {}, {}, RunModes},
+    {"modes [FILE] [--edid EDID] [--format FMT] [--lanes N] [--rate MBPS] [--noncontinuous] "
+     "[--receiver ID|FILE.toml] [--all] [--json]",
+     {Opt::Edid, Opt::Format, Opt::Lanes, Opt::Rate, Opt::Noncontinuous, Opt::Receiver, Opt::All, Opt::Json}, {}, {},
+     RunModes},
     // One timing that a formula gives: a form each, under one usage line.
     {"modes [FILE] (--cvt WxH@RATE [--rb N] | --gtf WxH@RATE) [--format FMT] [--lanes N] [--rate MBPS] "
-     "[--noncontinuous] [--all] [--json]",
-     {Opt::Cvt, Opt::Rb, Opt::Format, Opt::Lanes, Opt::Rate, Opt::Noncontinuous, Opt::All, Opt::Json}, {Opt::Cvt}, {},
-     RunModes},
-    {{}, {Opt::Gtf, Opt::Format, Opt::Lanes, Opt::Rate, Opt::Noncontinuous, Opt::All, Opt::Json}, {Opt::Gtf}, {},
-     RunModes},
+     "[--noncontinuous] [--receiver ID|FILE.toml] [--all] [--json]",
+     {Opt::Cvt, Opt::Rb, Opt::Format, Opt::Lanes, Opt::Rate, Opt::Noncontinuous, Opt::Receiver, Opt::All, Opt::Json},
+     {Opt::Cvt}, {}, RunModes},
+    {{},
+     {Opt::Gtf, Opt::Format, Opt::Lanes, Opt::Rate, Opt::Noncontinuous, Opt::Receiver, Opt::All, Opt::Json},
+     {Opt::Gtf}, {}, RunModes},
 };
 constexpr Form kGenerate[] = {
     {"generate FILE --width W --height H --fps F --vblank B [--format FMT] [--separate]",
@@ -65,7 +69,8 @@ constexpr Form kFit[] = {
      {}, {}, RunFit},
     {"fit --batch < CASES", {Opt::Batch}, {Opt::Batch}, kBatchOnly, RunFitBatch},
 };
-constexpr Form kDraw[] = {{"draw FILE -o OUT.svg|OUT.png [--size WxH]", {Opt::Output, Opt::Size}, {}, {}, RunDraw}};
+constexpr Form kDraw[] = {{"draw FILE -o OUT.svg|OUT.png [--size WxH] [--receiver ID|FILE.toml]",
+                            {Opt::Output, Opt::Size, Opt::Receiver}, {}, {}, RunDraw}};
 
 constexpr Command kCommands[] = {
     {"synth", kNoArgument, kSynth,
@@ -107,7 +112,9 @@ constexpr Command kCommands[] = {
      "             device-tree endpoint (bus type CSI-2 D-PHY, data-lanes,\n"
      "             clock-noncontinuous, link-frequencies in Hz); with --json the\n"
      "             same facts and the V4L2 pixel rate (link frequency x 2 x lanes /\n"
-     "             bits per pixel).\n"
+     "             bits per pixel). With --receiver, also whether that receiver\n"
+     "             takes the stream: a comment line with its verdict (with --json a\n"
+     "             \"receiver\" object); link-frequencies stays the file's.\n"
      "               orvane-cli export QIVGenerator.qiv --dt\n"},
     {"receivers", kReceiverArgument, kReceivers,
      "  receivers  List the receiver profiles, built-in and the user's own (files\n"
@@ -129,6 +136,9 @@ constexpr Command kCommands[] = {
      "             make it. Format, lanes, rate and clock mode come from FILE, else\n"
      "             {initial-format-name}, {default-lanes} lanes, {default-rate} Mbps, continuous; options override.\n"
      "             Only the makeable timings unless --all (an EDID's are all listed).\n"
+     "             With --receiver, a RECEIVER column: takes, or the first rx- code\n"
+     "             with its limit (rx-lanes 1-2); without --all only the timings\n"
+     "             that receiver takes too.\n"
      "             With --cvt or --gtf the one timing that VESA's formula gives for\n"
      "             the size and rate, always; when the formula gives none, why.\n"
      "               orvane-cli modes QIVGenerator.qiv --format rgb888\n"
@@ -179,7 +189,8 @@ constexpr Command kCommands[] = {
      "             Timing tab shows it: the frame map, VS, HS and DE over the frame\n"
      "             and over the first active line, the link load and the findings.\n"
      "             The format follows the name of OUT (.svg or .png); the file is\n"
-     "             written whole or not at all.\n"},
+     "             written whole or not at all. With --receiver, the findings\n"
+     "             include what that receiver refuses (the rx- ones).\n"},
 };
 
 }  // namespace

@@ -67,11 +67,16 @@ int RunDraw(const CommandLine& line, Streams& io) {
         pictureSize = *parsed;
     }
 
+    std::optional<NamedReceiver> receiver;
+    int status = kExitOk;
+    if (!ReadReceiverOption(line, io, receiver, status)) return status;
+
     CQIVSettingHelper setting;
     if (!Load(io, line.Argument(), setting)) return kExitLoadFailed;
+    const timingview::TimingScene scene =
+        timingview::SceneOf(setting, CQIVSettingHelper::Clocks(), receiver ? &receiver->profile : nullptr);
     QString error;
-    if (!timingview::SavePicture(path, timingview::SceneOf(setting, CQIVSettingHelper::Clocks()), pictureSize, font,
-                                 error)) {
+    if (!timingview::SavePicture(path, scene, pictureSize, font, error)) {
         Err(io, "orvane-cli: " + error.toStdString() + "\n");
         return kExitIoError;
     }

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -120,31 +121,91 @@ std::string LinkText(const qiv::TimingRow& row) {
     return qiv::LoadText(*row.link->link.utilisation) + " " + qiv::VerdictName(*row.link->link.verdict);
 }
 
+// What the receiver refuses whatever the timing: the lane count, the data
+// rate, the data type and the clock mode of the list's link. The check of a
+// link with no counts judges these alone; a row without the ten values (an
+// interlaced timing, say) shows them.
+std::vector<qiv::Finding> LinkRefusals(const sQIVSettingInfo2& base, int formatIndex, const qiv::DeviceClocks& clocks,
+                                       const qiv::ReceiverProfile& receiver) {
+    qiv::LinkInputs in;
+    in.nPixelFormatIndex = formatIndex;
+    in.nLaneIndex = base.nLaneIndex;
+    in.dDataRateMbps = base.dDataRateMbps;
+    in.bContinuousClock = base.bContinuousClock != 0;
+    in.pclkListMHz = clocks.pclkMHz;
+    in.dataRateListMbps = clocks.dataRateMbps;
+    in.receiver = &receiver;
+    std::vector<qiv::Finding> found = qiv::CheckLink(in).findings;
+    std::erase_if(found, [](const qiv::Finding& f) { return qiv::FamilyOf(f.code) != qiv::FindingFamily::Receiver; });
+    return found;
+}
+
+// The rx- findings of a row: its link report's, or for a row without one
+// the link's refusals.
+std::vector<const qiv::Finding*> ReceiverFindingsOf(const qiv::TimingRow& row,
+                                                    const std::vector<qiv::Finding>& linkRefusals) {
+    std::vector<const qiv::Finding*> found;
+    for (const qiv::Finding& f : row.link ? row.link->findings : linkRefusals)
+        if (qiv::FamilyOf(f.code) == qiv::FindingFamily::Receiver) found.push_back(&f);
+    return found;
+}
+
+// A row's RECEIVER cell: "takes", or the first rx- finding's code and
+// limit ("rx-lanes 1-2"); "-" for a row without the ten values that the
+// link's settings do not already refuse.
+std::string ReceiverCell(const qiv::TimingRow& row, const std::vector<qiv::Finding>& linkRefusals) {
+    const std::vector<const qiv::Finding*> found = ReceiverFindingsOf(row, linkRefusals);
+    if (!found.empty()) return qiv::ReceiverLimitText(*found.front());
+    return row.link ? qiv::ReceiverVerdictName(true) : "-";
+}
+
+// A row the receiver takes: one with a link report and no rx- finding.
+bool ReceiverTakes(const qiv::TimingRow& row) { return row.link && row.link->ReceiverFindings() == 0; }
+
 std::string FormatModesText(const std::vector<qiv::TimingRow>& rows, int formatIndex, const sQIVSettingInfo2& base,
-                            bool all) {
+                            bool all, const qiv::ReceiverProfile* receiver = nullptr,
+                            const std::vector<qiv::Finding>& linkRefusals = {}) {
     const int p = qiv::PixelsPerPclk(formatIndex);
     std::string text = std::string(qiv::kPixelFormatNames[qiv::NormalisedFormatIndex(formatIndex)]) + " (" +
                        std::to_string(p) + (p == 1 ? " pixel" : " pixels") + " per PCLK); ";
     const std::optional<int> lanes = qiv::LanesOfIndex(base.nLaneIndex);
     text += lanes ? qiv::LanesText(*lanes) : "no lane count";
     text += " at " + numtext::FormatShortest(base.dDataRateMbps) + " Mbps, " +
-            (base.bContinuousClock != 0 ? "continuous clock" : "non-continuous clock") + "\n";
+            (base.bContinuousClock != 0 ? "continuous clock" : "non-continuous clock");
+    if (receiver) text += "; receiver " + receiver->name;
+    text += "\n";
     if (rows.empty()) {
-        text += all ? "No timings.\n" : "None of the timings can be made (--all lists them with the reasons).\n";
+        text += all        ? "No timings.\n"
+                : receiver ? "None of the timings can be made and taken by " + receiver->name +
+                                 " (--all lists them with the reasons).\n"
+                           : "None of the timings can be made (--all lists them with the reasons).\n";
         return text;
     }
-    text += Pad("TIMING", 28) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) + "  LINK\n";
-    for (const qiv::TimingRow& row : rows) {
+    // The RECEIVER column is as wide as its widest cell.
+    std::vector<std::string> cells;
+    std::size_t cellWidth = 0;
+    if (receiver) {
+        cells.push_back("RECEIVER");
+        for (const qiv::TimingRow& row : rows) cells.push_back(ReceiverCell(row, linkRefusals));
+        for (const std::string& cell : cells) cellWidth = std::max(cellWidth, cell.size());
+    }
+    const auto receiverCell = [&](std::size_t i) { return receiver ? "  " + Pad(cells[i], cellWidth) : std::string(); };
+    text += Pad("TIMING", 28) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) + receiverCell(0) + "  LINK\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const qiv::TimingRow& row = rows[i];
         std::string line = Pad(row.name + " " + row.sizeText, 28);
         line += PadLeft(row.timing.known ? Mhz(row.pixelClockMHz) : "-", 11);
         line += PadLeft(row.devicePclkMHz ? Mhz(*row.devicePclkMHz) : "-", 11);
+        line += receiverCell(i + 1);
         line += "  " + (row.makeable ? LinkText(row) : "cannot: " + row.reason);
         text += line + "\n";
     }
     return text;
 }
 
-std::string FormatModesJson(const std::vector<qiv::TimingRow>& rows) {
+// With a receiver, `linkRefusals` are what it refuses of the link alone.
+std::string FormatModesJson(const std::vector<qiv::TimingRow>& rows, bool receiver = false,
+                            const std::vector<qiv::Finding>& linkRefusals = {}) {
     QJsonArray array;
     for (const qiv::TimingRow& row : rows) {
         const qiv::StandardTiming& t = row.timing;
@@ -180,6 +241,16 @@ std::string FormatModesJson(const std::vector<qiv::TimingRow>& rows) {
             if (link.utilisation && std::isfinite(*link.utilisation)) o.insert("utilisation", *link.utilisation);
             if (link.verdict) o.insert("verdict", QString::fromLatin1(qiv::VerdictName(*link.verdict)));
         }
+        // A row without the ten values has a verdict only when the link's
+        // settings are refused already.
+        const std::vector<const qiv::Finding*> found =
+            receiver ? ReceiverFindingsOf(row, linkRefusals) : std::vector<const qiv::Finding*>{};
+        if (receiver && (row.link || !found.empty())) {
+            QJsonArray codes;
+            for (const qiv::Finding* f : found) codes.append(QString::fromLatin1(qiv::CodeName(f->code)));
+            o.insert("receiver_verdict", QString::fromLatin1(qiv::ReceiverVerdictName(found.empty())));
+            o.insert("receiver_findings", codes);
+        }
         array.append(o);
     }
     return ToJson(array);
@@ -210,6 +281,10 @@ int RunModes(const CommandLine& line, Streams& io) {
     const bool formula = line.IsSet(Opt::Cvt) || line.IsSet(Opt::Gtf);
     FormulaAsk ask;
     if (formula && !AskFormula(line, ask, reason)) return usage(reason);
+    std::optional<NamedReceiver> receiver;
+    int rxStatus = kExitOk;
+    if (!ReadReceiverOption(line, io, receiver, rxStatus)) return rxStatus;
+    const qiv::ReceiverProfile* profile = receiver ? &receiver->profile : nullptr;
 
     // The link: from FILE, else a new settings file's; an option overrides.
     CQIVSettingHelper loaded;
@@ -224,11 +299,18 @@ int RunModes(const CommandLine& line, Streams& io) {
     const int index = formatIndex ? *formatIndex : qiv::PixelFormatIndexFromCode(base.nPixelFormat);
 
     const qiv::DeviceClocks clocks = CQIVSettingHelper::Clocks();
+    const std::vector<qiv::Finding> refusals =
+        profile ? LinkRefusals(base, index, clocks, *profile) : std::vector<qiv::Finding>{};
+    const auto print = [&](const std::vector<qiv::TimingRow>& rows, bool every) {
+        Out(io, line.IsSet(Opt::Json) ? FormatModesJson(rows, profile != nullptr, refusals)
+                                      : FormatModesText(rows, index, base, every, profile, refusals));
+    };
     std::vector<qiv::TimingRow> rows;
     if (formula) {
         // The one timing asked for is listed whatever it is.
-        rows.push_back(ask.timing ? qiv::EvaluateTiming(*ask.timing, base, index, clocks) : RefusedRow(ask));
-        Out(io, line.IsSet(Opt::Json) ? FormatModesJson(rows) : FormatModesText(rows, index, base, true));
+        rows.push_back(ask.timing ? qiv::EvaluateTiming(*ask.timing, base, index, clocks, false, profile)
+                                  : RefusedRow(ask));
+        print(rows, true);
         return kExitOk;
     }
 
@@ -238,13 +320,14 @@ int RunModes(const CommandLine& line, Streams& io) {
         if (status != kExitOk) return status;
     }
     const std::vector<qiv::StandardTiming>& timings = line.IsSet(Opt::Edid) ? edidTimings : qiv::Catalogue();
-    // An EDID's timings are all listed, so that what it holds can be seen.
+    // An EDID's timings are all listed, so that what it holds can be seen;
+    // otherwise those the device makes and the receiver, if any, takes.
     const bool every = line.IsSet(Opt::All) || line.IsSet(Opt::Edid);
     for (const qiv::StandardTiming& t : timings) {
-        qiv::TimingRow row = qiv::EvaluateTiming(t, base, index, clocks);
-        if (every || row.makeable) rows.push_back(std::move(row));
+        qiv::TimingRow row = qiv::EvaluateTiming(t, base, index, clocks, false, profile);
+        if (every || (row.makeable && (!profile || ReceiverTakes(row)))) rows.push_back(std::move(row));
     }
-    Out(io, line.IsSet(Opt::Json) ? FormatModesJson(rows) : FormatModesText(rows, index, base, every));
+    print(rows, every);
     return kExitOk;
 }
 

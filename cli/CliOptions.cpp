@@ -62,8 +62,8 @@ constexpr OptionRow kOptions[] = {
      "{default-load}"},
     {Opt::Fit, "", "fit", "", ValueKind::Switch, "generate: fit the timing to the file's link"},
     {Opt::Receiver, "", "receiver", "ID|FILE.toml", ValueKind::Receiver,
-     "lint: judge the timing also against a receiver profile: an id that 'orvane-cli receivers' lists, or a "
-     "profile file (a name holding '/' or ending in .toml)"},
+     "lint, modes, fit, generate --fit, export, draw: judge the timing also against a receiver profile: an id "
+     "that 'orvane-cli receivers' lists, or a profile file (a name holding '/' or ending in .toml)"},
     {Opt::Json, "", "json", "", ValueKind::Switch, "print JSON: one object (modes: an array of objects)"},
     {Opt::Ids, "", "ids", "", ValueKind::Switch,
      "receivers: print only the ids, one a line (the bash completion offers them)"},

@@ -90,6 +90,14 @@ void InsertReal(QJsonObject& object, const char* key, const std::optional<double
     if (value && std::isfinite(*value)) object.insert(QLatin1String(key), *value);
 }
 
+// `text` inside a /* */ comment: each "*/" written "*\/", so that it cannot
+// end the comment.
+std::string CommentText(std::string text) {
+    for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at + 3))
+        text.insert(at + 1, 1, '\\');
+    return text;
+}
+
 }  // namespace
 
 std::string ToJson(const QJsonObject& object) {
@@ -315,11 +323,15 @@ ReceiverEndpoint ReceiverEndpointOf(const sQIVSettingInfo2& record, const qiv::L
     return e;
 }
 
-std::string FormatEndpointDt(const ReceiverEndpoint& e) {
+std::string FormatEndpointDt(const ReceiverEndpoint& e, const LintReceiver* receiver) {
     std::string text = "/* " + FormatInt64(e.width) + " x " + numtext::FormatInt(e.height) + " " +
                        qiv::kPixelFormatNames[qiv::NormalisedFormatIndex(e.formatIndex)] + ", " +
                        qiv::LanesText(e.lanes) + " at " +
                        numtext::FormatShortest(e.dataRateMbps) + " Mbps */\n";
+    if (receiver)
+        text += "/* receiver " + CommentText(receiver->profile.name + " (" + receiver->profile.id + "): " +
+                                             qiv::ReceiverVerdictName(receiver->findings == 0)) +
+                " */\n";
     text += "endpoint {\n";
     text += "\tbus-type = <4>; /* MIPI CSI-2 D-PHY */\n";
     text += "\tdata-lanes = <";
@@ -334,7 +346,7 @@ std::string FormatEndpointDt(const ReceiverEndpoint& e) {
     return text;
 }
 
-std::string FormatEndpointJson(const std::string& file, const ReceiverEndpoint& e) {
+std::string FormatEndpointJson(const std::string& file, const ReceiverEndpoint& e, const LintReceiver* receiver) {
     QJsonArray lanes;
     for (int lane = 1; lane <= e.lanes; ++lane) lanes.append(lane);
     QJsonObject root;
@@ -350,6 +362,11 @@ std::string FormatEndpointJson(const std::string& file, const ReceiverEndpoint& 
     root.insert(QLatin1String("data_rate_mbps"), e.dataRateMbps);
     root.insert(QLatin1String("link_frequency_hz"), qint64(e.linkFrequencyHz));
     root.insert(QLatin1String("pixel_rate"), qint64(e.pixelRate));
+    if (receiver)
+        root.insert(QLatin1String("receiver"),
+                    QJsonObject{{"id", FromUtf8(receiver->profile.id)},
+                                {"name", FromUtf8(receiver->profile.name)},
+                                {"verdict", QString::fromLatin1(qiv::ReceiverVerdictName(receiver->findings == 0))}});
     return ToJson(root);
 }
 

@@ -83,7 +83,12 @@ struct ReceiverEndpoint {
 };
 ReceiverEndpoint ReceiverEndpointOf(const sQIVSettingInfo2& record, const qiv::LinkReport& report);
 // The device-tree endpoint fragment, or the same facts as one JSON object.
-std::string FormatEndpointDt(const ReceiverEndpoint& endpoint);
-std::string FormatEndpointJson(const std::string& file, const ReceiverEndpoint& endpoint);
+// With a receiver, its verdict: a comment line after the first one,
+// "/* receiver NAME (ID): takes */" (a "*/" in the name written "*\/"), and a
+// "receiver" object {"id", "name", "verdict"}. link-frequencies is the
+// record's in either case: a driver sets its settle time from it.
+std::string FormatEndpointDt(const ReceiverEndpoint& endpoint, const LintReceiver* receiver = nullptr);
+std::string FormatEndpointJson(const std::string& file, const ReceiverEndpoint& endpoint,
+                               const LintReceiver* receiver = nullptr);
 
 }  // namespace orvanecli

@@ -129,6 +129,48 @@ std::string ReceiverParts(const Finding& f, std::initializer_list<ReceiverPart> 
     return text;
 }
 
+// A range of a limit in few words: "80-2500", "max 2500" when its min is 0,
+// the one value when min and max are one.
+template <typename T, typename Text>
+std::string ShortRangeText(T min, T max, Text text) {
+    if (min == max) return text(max);
+    if (min == T{}) return "max " + text(max);
+    return text(min) + "-" + text(max);
+}
+
+// The lane counts of a mask, runs of two or more as "first-last": "1-2",
+// "1-2,4", "4".
+std::string LaneRunsText(std::int64_t mask) {
+    std::string text;
+    for (int lane = 1; lane <= kMaxLanes;) {
+        if (!(mask & (std::int64_t{1} << (lane - 1)))) {
+            ++lane;
+            continue;
+        }
+        int last = lane;
+        while (last < kMaxLanes && (mask & (std::int64_t{1} << last))) ++last;
+        if (!text.empty()) text += ',';
+        text += Int(lane);
+        if (last > lane) text += "-" + Int(last);
+        lane = last + 1;
+    }
+    return text;
+}
+
+// The parts of a size or alignment finding in few words, ", " between them.
+std::string ShortParts(const Finding& f, std::initializer_list<ReceiverPart> parts, bool multiple) {
+    std::string text;
+    for (const ReceiverPart& p : parts) {
+        if (!f.Has(p.value)) continue;
+        if (!text.empty()) text += ", ";
+        const std::string name(p.value);
+        text += multiple ? "multiple of " + Int(f.Count(name + " multiple"))
+                         : ShortRangeText(f.Count(name + " min"), f.Count(name + " max"), Int);
+        text += p.unit;
+    }
+    return text;
+}
+
 std::string Body(const Finding& f) {
     switch (f.code) {
     case FindingCode::NonPositive:
@@ -368,6 +410,30 @@ std::string ReceiverReasonText(const Finding& f) {
                " (" + Int(f.Count("pixels")) + " pixels in " + Ns(f.Real("line")) + " ns)";
     default: return {};
     }
+}
+
+std::string ReceiverLimitText(const Finding& f) {
+    std::string limit;
+    switch (f.code) {
+    case FindingCode::RxLanes: limit = LaneRunsText(f.Count("taken")); break;
+    case FindingCode::RxRate: limit = ShortRangeText(f.Real("min"), f.Real("max"), Real) + " Mbps"; break;
+    case FindingCode::RxFormat:
+        for (int i = 0; i < kCsi2DataTypeCount; ++i) {
+            if (!(f.Count("taken") & (std::int64_t{1} << i))) continue;
+            if (!limit.empty()) limit += ',';
+            limit += Csi2DataTypeName(static_cast<Csi2DataType>(i));
+        }
+        break;
+    case FindingCode::RxClock: limit = f.Count("continuous") ? "non-continuous" : "continuous"; break;
+    case FindingCode::RxSize: limit = ShortParts(f, {{"pixels", "", " pixels"}, {"lines", "", " lines"}}, false); break;
+    case FindingCode::RxAlign:
+        limit = ShortParts(f, {{"pixels", "", " pixels"}, {"lines", "", " lines"}, {"payload", "", " bytes"}}, true);
+        break;
+    case FindingCode::RxLineBytes: limit = "max " + Int(f.Count("max")) + " bytes"; break;
+    case FindingCode::RxPixelRate: limit = "max " + Real(f.Real("max")) + " Mpixel/s"; break;
+    default: return {};
+    }
+    return std::string(CodeName(f.code)) + " " + limit;
 }
 
 const char* ReceiverVerdictName(bool takes) { return takes ? "takes" : "refuses"; }

@@ -71,6 +71,13 @@ void AppendLoadText(numtext::TextBuffer& out, double utilisation);
 // receiver's name, a space and this; empty for a finding of another family.
 std::string ReceiverReasonText(const Finding& finding);
 
+// An rx- finding as a table's cell gives it: its code and the limit broken,
+// in a few words: "rx-lanes 1-2", "rx-rate 80-2500 Mbps", "rx-format
+// YUV422_8,RAW8,RAW10,RAW12", "rx-clock non-continuous", "rx-size 32-4032
+// pixels", "rx-align multiple of 8 pixels", "rx-line-bytes max 16384 bytes",
+// "rx-pixel-rate max 380 Mpixel/s"; empty for a finding of another family.
+std::string ReceiverLimitText(const Finding& finding);
+
 // "takes", "refuses": the receiver's verdict as the command line's JSON
 // names it.
 const char* ReceiverVerdictName(bool takes);

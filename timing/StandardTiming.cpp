@@ -209,7 +209,7 @@ TimingMapping MapTiming(const StandardTiming& t, int formatIndex, const std::vec
 }
 
 TimingRow EvaluateTiming(const StandardTiming& t, const sQIVSettingInfo2& base, int formatIndex,
-                         const DeviceClocks& clocks, bool anyClock) {
+                         const DeviceClocks& clocks, bool anyClock, const ReceiverProfile* receiver) {
     TimingRow row;
     row.timing = t;
     row.name = TimingName(t);
@@ -225,7 +225,7 @@ TimingRow EvaluateTiming(const StandardTiming& t, const sQIVSettingInfo2& base, 
     if (m.take) {
         sQIVSettingInfo2 record = base;
         TakeTiming(record, *m.take);
-        row.link = CheckRecord(record, clocks);
+        row.link = CheckRecord(record, clocks, receiver);
         row.record = record;
     }
     return row;

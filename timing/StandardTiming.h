@@ -169,9 +169,11 @@ struct TimingRow {
 };
 
 // Maps `t` for `formatIndex` and checks the result on `base` (which gives the
-// lanes, data rate and clock mode) with CheckRecord.
+// lanes, data rate and clock mode) with CheckRecord, against `receiver` too
+// when one is given (the rx- findings then join the row's link report).
 TimingRow EvaluateTiming(const StandardTiming& t, const sQIVSettingInfo2& base, int formatIndex,
-                         const DeviceClocks& clocks, bool anyClock = false);
+                         const DeviceClocks& clocks, bool anyClock = false,
+                         const ReceiverProfile* receiver = nullptr);
 
 // --- modelines -------------------------------------------------------------------
 

@@ -99,12 +99,13 @@ QColor palette::VerdictColour(const std::optional<qiv::Verdict>& verdict) {
     return kNoLoad;
 }
 
-TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clocks) {
+TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clocks,
+                    const qiv::ReceiverProfile* receiver) {
     TimingScene scene;
     scene.inputs = qiv::LinkInputsOf(record);
     scene.inputs.pclkListMHz = clocks.pclkMHz;
     scene.inputs.dataRateListMbps = clocks.dataRateMbps;
-    scene.report = qiv::CheckRecord(record, clocks);
+    scene.report = qiv::CheckRecord(record, clocks, receiver);
     return scene;
 }
 

@@ -28,14 +28,18 @@ class QByteArray;
 namespace timingview {
 
 // What the picture shows: the record's timing and link settings and the link
-// check of them against the device's clock lists.
+// check of them against the device's clock lists (and a receiver's limits,
+// when one was chosen: its rx- findings are among the report's).
 struct TimingScene {
-    qiv::LinkInputs inputs;
+    qiv::LinkInputs inputs;  // its receiver is always null: the scene holds no pointer to a profile
     qiv::LinkReport report;
 };
 
-// The scene of a record, checked against the device's clocks.
-TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clocks);
+// The scene of a record, checked against the device's clocks and, when
+// `receiver` is given, against that receiver. The scene does not keep
+// `receiver`: it may go once the scene is made.
+TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clocks,
+                    const qiv::ReceiverProfile* receiver = nullptr);
 
 // The palette: readable for colour-blind viewers and in grey print (the
 // signals differ in lightness too, and everything coloured is also written).
