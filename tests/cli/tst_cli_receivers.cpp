@@ -3,6 +3,7 @@
 // XDG_CONFIG_HOME with a new profile, one replacing a built-in, a broken one
 // and two that share an id), as text, JSON and ids; one profile in full by id
 // or by file; and the refusals of a receiver name with their exit statuses.
+#include "EdidBytes.h"
 #include "OrvaneCli.h"
 #include "ReceiverRegistry.h"
 #include "TestFiles.h"
@@ -56,6 +57,36 @@ QStringList Cells(const QString& line) { return line.split(QRegularExpression(QS
 constexpr char kBench[] =
     "id = \"bench-rx\"\nname = \"Bench receiver\"\nsource = \"bench notes\"\nlanes = [2, 1]\n"
     "rate_mbps = [80, 1200.0]\nclock = \"non-continuous\"\n";
+// A modes table read by its headings: each row's name, RECEIVER cell and
+// LINK text, and the row with the RECEIVER column taken out.
+struct ModesTable {
+    QString first;     // the line before the table
+    QStringList rows;  // the table's lines after its heading
+    qsizetype receiverAt = -1;  // where the RECEIVER column starts ("  " before it); -1 without one
+    qsizetype linkAt = -1;      // where the LINK column starts ("  " before it)
+
+    static ModesTable Of(const QString& out) {
+        ModesTable t;
+        QStringList lines = out.split('\n');
+        if (lines.size() < 3 || !lines.takeLast().isEmpty()) return t;
+        t.first = lines.takeFirst();
+        const QString heading = lines.takeFirst();
+        t.receiverAt = heading.indexOf(QLatin1String("  RECEIVER"));
+        t.linkAt = heading.indexOf(QLatin1String("  LINK"));
+        t.rows = lines;
+        return t;
+    }
+    static QString Name(const QString& row) { return row.left(28).trimmed(); }
+    QString Cell(const QString& row) const { return row.mid(receiverAt + 2, linkAt - receiverAt - 2).trimmed(); }
+    QString Link(const QString& row) const { return row.mid(linkAt + 2); }
+    QString WithoutReceiver(const QString& row) const { return row.left(receiverAt) + row.mid(linkAt); }
+    QStringList Names() const {
+        QStringList names;
+        for (const QString& row : rows) names << Name(row);
+        return names;
+    }
+};
+
 constexpr char kEveryKey[] =
     "id = \"every-key\"\nname = \"Every key\"\nsource = \"a manual, section 4\"\nnote = \"A stage behind it.\"\n"
     "lanes = [4]\nrate_mbps = [0, 2500]\ndata_types = [\"RAW12\", \"YUV422_8\"]\nwidth = [64, 4096]\n"
@@ -79,6 +110,13 @@ private slots:
     void lint_data();
     void lint();
     void lintWithoutReceiverUnchanged();
+    void modesEveryRowRefused();
+    void modesRowsTheReceiverTakes();
+    void modesCell_data();
+    void modesCell();
+    void exportVerdict_data();
+    void exportVerdict();
+    void drawFindings();
 
 private:
     QString User(const QString& name) const { return m_config.path() + "/Orvane/receivers/" + name; }
@@ -103,6 +141,10 @@ void TestCliReceivers::initTestCase() {
     QVERIFY(testsupport::WriteFile(User("twin-b.toml"), "name = \"B\"\nid = \"twin\"\nsource = \"s\"\n"));
     QVERIFY(testsupport::WriteFile(User("notes.txt"), "not a profile"));
     QVERIFY(testsupport::WriteFile(Scratch("every.toml"), kEveryKey));
+    QVERIFY(testsupport::WriteFile(Scratch("short-lines.toml"),
+                                   "id = \"short-lines\"\nname = \"Short lines\"\nsource = \"s\"\nline_bytes_max = 2048\n"));
+    QVERIFY(testsupport::WriteFile(Scratch("star.toml"),
+                                   "id = \"odd-rx\"\nname = \"Odd */ board **/\"\nsource = \"s\"\n"));
     QVERIFY(testsupport::WriteFile(Scratch("two-faults.toml"),
                                    "id = \"Two\"\nname = \"x\"\nsource = \"s\"\nlanes = [1, 1]\n"));
     QVERIFY(testsupport::WriteFile(Scratch("not-toml.toml"), "id = \n"));
@@ -460,6 +502,236 @@ void TestCliReceivers::lintWithoutReceiverUnchanged() {
     QCOMPARE(bad.status, int(kExitMalformed));
     QVERIFY(bad.err.startsWith("orvane-cli: " + Scratch("two-faults.toml") + ":1: "));
     QCOMPARE(RunCli({"lint", example, "--receiver", "a", "--receiver", "b"}).status, int(kExitUsage));
+}
+
+// The worked example: RGB888 into a receiver without RGB refuses every row,
+// with --all the interlaced ones too (the data type is refused whatever the
+// timing). The rest of each line is what modes prints without a receiver.
+void TestCliReceivers::modesEveryRowRefused() {
+    const QStringList arguments{"modes", "--format", "rgb888", "--all"};
+    const Result plain = RunCli(arguments);
+    const Result judged = RunCli(QStringList(arguments) << "--receiver" << "rk3399-isp1");
+    QCOMPARE(judged.status, int(kExitOk));
+    QCOMPARE(judged.err, QString());
+    const ModesTable table = ModesTable::Of(judged.out);
+    const ModesTable before = ModesTable::Of(plain.out);
+    QVERIFY(table.receiverAt > 0 && table.linkAt > table.receiverAt && before.receiverAt == -1);
+    QCOMPARE(table.first, before.first + "; receiver RK3399 ISP1");
+    QCOMPARE(table.rows.size(), before.rows.size());
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        QCOMPARE(table.Cell(table.rows[i]), QStringLiteral("rx-format YUV422_8,RAW8,RAW10,RAW12"));
+        QCOMPARE(table.WithoutReceiver(table.rows[i]), before.rows[i]);
+    }
+    QVERIFY(judged.out.contains("\nVIC 5 1920x1080i60 "));
+    QVERIFY(judged.out.contains("rx-format YUV422_8,RAW8,RAW10,RAW12  cannot: interlaced"));
+
+    const QJsonArray rows = QJsonDocument::fromJson(RunCli(QStringList(arguments) << "--receiver" << "rk3399-isp1"
+                                                                                  << "--json")
+                                                        .out.toUtf8())
+                                .array();
+    QCOMPARE(rows.size(), before.rows.size());
+    for (const QJsonValue& row : rows) {
+        QCOMPARE(row["receiver_verdict"].toString(), QStringLiteral("refuses"));
+        QCOMPARE(row["receiver_findings"].toArray().first().toString(), QStringLiteral("rx-format"));
+    }
+}
+
+// Without --all, the rows the device makes and the receiver takes; with it,
+// every row, the refused ones naming their limit. RK3399 ISP1 takes lines
+// of at most 4032 pixels: the 4096-wide formats go. An EDID's rows are all
+// listed, refused or not.
+void TestCliReceivers::modesRowsTheReceiverTakes() {
+    const ModesTable plain = ModesTable::Of(RunCli({"modes"}).out);
+    const Result taken = RunCli({"modes", "--receiver", "rk3399-isp1"});
+    QCOMPARE(taken.status, int(kExitOk));
+    const ModesTable kept = ModesTable::Of(taken.out);
+    const Result everyResult = RunCli({"modes", "--receiver", "rk3399-isp1", "--all"});
+    QCOMPARE(everyResult.status, int(kExitOk));
+    const ModesTable every = ModesTable::Of(everyResult.out);
+
+    QStringList makeable, takesToo;
+    for (const QString& row : every.rows) {
+        if (every.Link(row).startsWith(QLatin1String("cannot:"))) continue;
+        makeable << ModesTable::Name(row);
+        if (every.Cell(row) == QLatin1String("takes")) takesToo << ModesTable::Name(row);
+    }
+    QCOMPARE(makeable, plain.Names());
+    QCOMPARE(kept.Names(), takesToo);
+    for (const QString& row : kept.rows) QCOMPARE(kept.Cell(row), QStringLiteral("takes"));
+    QVERIFY(plain.Names().contains("VIC 98 4096x2160p24"));
+    QVERIFY(!kept.Names().contains("VIC 98 4096x2160p24"));
+    QVERIFY(kept.Names().contains("VIC 97 3840x2160p60"));
+    for (const QString& row : every.rows)
+        if (ModesTable::Name(row) == QLatin1String("VIC 98 4096x2160p24"))
+            QCOMPARE(every.Cell(row), QStringLiteral("rx-size 32-4032 pixels"));
+
+    // JSON: the same verdicts; a row without the ten values (interlaced,
+    // say) has none when the link's settings are taken. Without --receiver
+    // the keys are not there.
+    const QJsonArray rows =
+        QJsonDocument::fromJson(RunCli({"modes", "--receiver", "rk3399-isp1", "--all", "--json"}).out.toUtf8()).array();
+    QCOMPARE(rows.size(), every.rows.size());
+    QStringList jsonTakes;
+    for (const QJsonValue& row : rows) {
+        const QString name = row["name"].toString() + " " + row["timing"].toString();
+        QCOMPARE(row.toObject().contains("receiver_findings"), row.toObject().contains("receiver_verdict"));
+        if (!row.toObject().contains("receiver_verdict")) {
+            QVERIFY2(!row["makeable"].toBool(), qPrintable(name));
+            continue;
+        }
+        QVERIFY2(!row["interlaced"].toBool(), qPrintable(name));
+        const bool takes = row["receiver_verdict"].toString() == QLatin1String("takes");
+        QCOMPARE(row["receiver_findings"].toArray().isEmpty(), takes);
+        if (takes && row["makeable"].toBool()) jsonTakes << name;
+    }
+    QCOMPARE(jsonTakes, takesToo);
+    for (const QJsonValue& row : QJsonDocument::fromJson(RunCli({"modes", "--all", "--json"}).out.toUtf8()).array())
+        QVERIFY(!row.toObject().contains("receiver_verdict") && !row.toObject().contains("receiver_findings"));
+
+    // 4 lanes into a 2-lane receiver: no row without --all, and the message
+    // says so; an EDID's rows are all listed, each refused.
+    const QString stm = QStringLiteral(ORVANE_RECEIVER_PROFILES "/stm32mp25-csi.toml");
+    const Result none = RunCli({"modes", "--receiver", stm});
+    QCOMPARE(none.status, int(kExitOk));
+    QCOMPARE(none.out.section('\n', 1),
+             QStringLiteral("None of the timings can be made and taken by STM32MP25 CSI (--all lists them with the "
+                            "reasons).\n"));
+    const QString edid = Scratch("tv.bin");
+    const edidbytes::Bytes bytes = edidbytes::Television();
+    QVERIFY(testsupport::WriteFile(edid, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+    const ModesTable edidPlain = ModesTable::Of(RunCli({"modes", "--edid", edid}).out);
+    const ModesTable edidJudged = ModesTable::Of(RunCli({"modes", "--edid", edid, "--receiver", stm}).out);
+    QVERIFY(edidPlain.rows.size() > 3);
+    QCOMPARE(edidJudged.Names(), edidPlain.Names());
+    for (const QString& row : edidJudged.rows) QCOMPARE(edidJudged.Cell(row), QStringLiteral("rx-lanes 1-2"));
+}
+
+// The RECEIVER cell of one row: the first rx- finding's code and its limit
+// in a few words, for each kind of limit.
+void TestCliReceivers::modesCell_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("row");   // the row's TIMING
+    QTest::addColumn<QString>("cell");
+
+    const QString every = Scratch("every.toml");
+    const QString stm = QStringLiteral(ORVANE_RECEIVER_PROFILES "/stm32mp25-csi.toml");
+    QTest::newRow("taken") << QStringList{"modes", "--receiver", "imx8mp-csis"} << "VIC 16 1920x1080p60" << "takes";
+    QTest::newRow("lanes") << QStringList{"modes", "--receiver", stm, "--all"} << "VIC 16 1920x1080p60"
+                           << "rx-lanes 1-2";
+    QTest::newRow("lanes with a gap") << QStringList{"modes", "--receiver", "bcm2835-unicam", "--lanes", "3", "--all"}
+                                      << "VIC 16 1920x1080p60" << "rx-lanes 1-2,4";
+    QTest::newRow("lanes first, then the clock")
+        << QStringList{"modes", "--receiver", "bench-rx", "--all"} << "VIC 16 1920x1080p60" << "rx-lanes 1-2";
+    QTest::newRow("clock") << QStringList{"modes", "--receiver", "bench-rx", "--lanes", "2", "--rate", "1000", "--all"}
+                           << "VIC 16 1920x1080p60" << "rx-clock non-continuous";
+    QTest::newRow("rate") << QStringList{"modes", "--receiver", "imx8mp-csis", "--rate", "2000", "--all"}
+                          << "VIC 16 1920x1080p60" << "rx-rate 80-1500 Mbps";
+    QTest::newRow("rate with no lower bound") << QStringList{"modes", "--receiver", every, "--rate", "3000", "--all"}
+                                              << "VIC 16 1920x1080p60" << "rx-rate max 2500 Mbps";
+    QTest::newRow("size, both") << QStringList{"modes", "--receiver", every, "--all"} << "VIC 196 7680x4320p30"
+                                << "rx-size 64-4096 pixels, 2-3000 lines";
+    QTest::newRow("alignment") << QStringList{"modes", "--receiver", every, "--all"} << "DMT 0x56 1366x768p60"
+                               << "rx-align multiple of 8 pixels, multiple of 16 bytes";
+    QTest::newRow("pixel rate") << QStringList{"modes", "--receiver", "rp1-cfe-pisp", "--format", "raw10"}
+                                       + QStringList{"--all"}
+                                << "VIC 97 3840x2160p60" << "rx-pixel-rate max 380 Mpixel/s";
+    QTest::newRow("line bytes") << QStringList{"modes", "--receiver", Scratch("short-lines.toml"), "--all"}
+                                << "VIC 16 1920x1080p60" << "rx-line-bytes max 2048 bytes";
+    QTest::newRow("a formula's one row") << QStringList{"modes", "--cvt", "1920x1080@60", "--receiver", stm}
+                                         << "CVT 1920x1080p60" << "rx-lanes 1-2";
+    QTest::newRow("a formula's one row, taken")
+        << QStringList{"modes", "--gtf", "1920x1080@60", "--lanes", "2", "--receiver", stm} << "GTF 1920x1080p60"
+        << "takes";
+}
+
+void TestCliReceivers::modesCell() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, row);
+    QFETCH(QString, cell);
+    const Result r = RunCli(arguments);
+    QCOMPARE(r.status, int(kExitOk));
+    QCOMPARE(r.err, QString());
+    const ModesTable table = ModesTable::Of(r.out);
+    const qsizetype at = table.Names().indexOf(row);
+    QVERIFY2(at >= 0, qPrintable(r.out));
+    QCOMPARE(table.Cell(table.rows[at]), cell);
+    // The column is as wide as its widest cell: every LINK column starts
+    // where its heading does.
+    for (const QString& line : table.rows) QVERIFY2(line.mid(table.linkAt, 2) == "  ", qPrintable(line));
+}
+
+// export with a receiver: its verdict on a comment line after the first,
+// the rest as without; link-frequencies stays the file's rate x 10^6 / 2
+// whatever the receiver says of it; exit 0 either way.
+void TestCliReceivers::exportVerdict_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("receiver");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("frequency");  // the link-frequencies line
+
+    const QString example = Example("export.qiv");
+    QTest::newRow("taken") << example << "imx8mp-csis" << "/* receiver i.MX 8M Plus CSIS (imx8mp-csis): takes */"
+                           << "i.MX 8M Plus CSIS" << "takes" << "<400000000>";
+    QTest::newRow("refused: 4 lanes into 2")
+        << example << QStringLiteral(ORVANE_RECEIVER_PROFILES "/stm32mp25-csi.toml")
+        << "/* receiver STM32MP25 CSI (stm32mp25-csi): refuses */" << "STM32MP25 CSI" << "refuses" << "<400000000>";
+    QTest::newRow("refused for its rate, the rate kept")
+        << Example("fast-export.qiv", {{"DataRateMbps", "2000"}}) << "imx8mp-csis"
+        << "/* receiver i.MX 8M Plus CSIS (imx8mp-csis): refuses */" << "i.MX 8M Plus CSIS" << "refuses"
+        << "<1000000000>";
+    QTest::newRow("a */ in the name cannot end the comment")
+        << example << Scratch("star.toml") << "/* receiver Odd *\\/ board **\\/ (odd-rx): takes */"
+        << "Odd */ board **/" << "takes" << "<400000000>";
+}
+
+void TestCliReceivers::exportVerdict() {
+    QFETCH(QString, file);
+    QFETCH(QString, receiver);
+    QFETCH(QString, comment);
+    QFETCH(QString, name);
+    QFETCH(QString, verdict);
+    QFETCH(QString, frequency);
+    const Result plain = RunCli({"export", file, "--dt"});
+    const Result judged = RunCli({"export", file, "--dt", "--receiver", receiver});
+    QCOMPARE(judged.status, int(kExitOk));
+    QCOMPARE(judged.err, QString());
+    QStringList lines = judged.out.split('\n');
+    QCOMPARE(lines.value(1), comment);
+    lines.removeAt(1);
+    QCOMPARE(lines.join('\n'), plain.out);
+    QVERIFY2(plain.out.contains("\tlink-frequencies = /bits/ 64 " + frequency + ";\n"), qPrintable(plain.out));
+
+    const QJsonObject json = JsonOf(RunCli({"export", file, "--dt", "--receiver", receiver, "--json"}));
+    QJsonObject withoutReceiver = json;
+    withoutReceiver.remove("receiver");
+    QCOMPARE(withoutReceiver, JsonOf(RunCli({"export", file, "--json"})));
+    QCOMPARE(json["receiver"].toObject(),
+             (QJsonObject{{"id", comment.section(" (", -1).section(')', 0, 0)}, {"name", name}, {"verdict", verdict}}));
+}
+
+// draw with a receiver: the picture's findings hold the rx- one (the SVG
+// keeps its text); without, the picture is as it was.
+void TestCliReceivers::drawFindings() {
+    const QString example = Example("draw.qiv");
+    const QString plain = Scratch("plain.svg");
+    const QString judged = Scratch("judged.svg");
+    QCOMPARE(RunCli({"draw", example, "-o", plain}).status, int(kExitOk));
+    const Result r = RunCli({"draw", example, "-o", judged, "--receiver",
+                             QStringLiteral(ORVANE_RECEIVER_PROFILES "/stm32mp25-csi.toml")});
+    QCOMPARE(r.status, int(kExitOk));
+    QCOMPARE(r.err, QString());
+    const QString finding = QStringLiteral("STM32MP25 CSI takes 1 or 2 lanes, not 4");
+    QVERIFY(QString::fromUtf8(testsupport::ReadAll(judged)).contains(finding));
+    QVERIFY(!QString::fromUtf8(testsupport::ReadAll(plain)).contains(finding));
+    // A receiver that takes the stream adds nothing to the picture.
+    const QString taken = Scratch("taken.svg");
+    QCOMPARE(RunCli({"draw", example, "-o", taken, "--receiver", "imx8mp-csis"}).status, int(kExitOk));
+    QCOMPARE(testsupport::ReadAll(taken), testsupport::ReadAll(plain));
+    QCOMPARE(RunCli({"draw", example, "-o", Scratch("none.svg"), "--receiver", "no-such-rx"}).status,
+             int(kExitUsage));
+    QVERIFY(!QFile::exists(Scratch("none.svg")));
 }
 
 QTEST_MAIN(TestCliReceivers)
