@@ -115,7 +115,8 @@ constexpr Command kCommands[] = {
      "             bits per pixel). With --receiver, also whether that receiver\n"
      "             takes the stream: a comment line with its verdict (with --json a\n"
      "             \"receiver\" object); link-frequencies stays the file's.\n"
-     "               orvane-cli export QIVGenerator.qiv --dt\n"},
+     "               orvane-cli export QIVGenerator.qiv --dt\n"
+     "               orvane-cli export QIVGenerator.qiv --dt --receiver imx8mp-csis\n"},
     {"receivers", kReceiverArgument, kReceivers,
      "  receivers  List the receiver profiles, built-in and the user's own (files\n"
      "             *.toml in $XDG_CONFIG_HOME/Orvane/receivers, by default\n"

@@ -97,9 +97,11 @@ expect 'orvane-cli generate settings.qiv --vic 16 --' --format --any-clock
 expect 'orvane-cli fit --batch '
 expect 'orvane-cli synth --width 1920 --b'
 expect 'orvane-cli lint settings.qiv --json ' --receiver --strict
-expect 'orvane-cli draw settings.qiv -o x.png --' --size
-expect 'orvane-cli modes --gtf 1280x960@75 --r' --rate
-expect 'orvane-cli modes --cvt 1920x1080@60 --r' --rate --rb
+expect 'orvane-cli draw settings.qiv -o x.png --' --size --receiver
+expect 'orvane-cli export settings.qiv --dt --' --receiver --json
+expect 'orvane-cli modes --all --re' --receiver
+expect 'orvane-cli modes --gtf 1280x960@75 --r' --rate --receiver
+expect 'orvane-cli modes --cvt 1920x1080@60 --r' --rate --rb --receiver
 expect 'orvane-cli generate settings.qiv --cvt 1920x1080@60 --' --rb --format --any-clock
 
 # The versions of CVT's blanking after --rb.
@@ -129,6 +131,9 @@ expect 'orvane-cli receivers -' -h --help --json --ids
 expect 'orvane-cli receivers --json --' # --json and --ids do not go together
 expect 'orvane-cli lint settings.qiv --receiver ' "${ids[@]}" folder monitor.bin settings.qiv
 expect 'orvane-cli lint settings.qiv --receiver=be' bench-rx
+expect 'orvane-cli modes --edid monitor.bin --receiver stm32' stm32mp25-csi
+expect 'orvane-cli export settings.qiv --dt --receiver be' bench-rx
+expect 'orvane-cli draw settings.qiv -o x.svg --receiver ' "${ids[@]}" folder monitor.bin settings.qiv
 unset XDG_CONFIG_HOME
 
 # Pixel formats after --format: every name, each taken by orvane-cli as the
