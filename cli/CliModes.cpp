@@ -135,8 +135,9 @@ std::string FormatModesText(const std::vector<qiv::TimingRow>& rows, int formatI
     }
     text += Pad("TIMING", 28) + Pad("ASPECT", 7) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) + "  LINK\n";
     for (const qiv::TimingRow& row : rows) {
-        std::string line = Pad(row.name + " " + row.sizeText, 28);
-        if (line.size() >= 28) line += ' ';  // a long modeline name still stands apart
+        const std::string timing = row.name + " " + row.sizeText;
+        // A name as long as the column (a modeline's own) still stands apart.
+        std::string line = Pad(timing, 28) + (timing.size() >= 28 ? " " : "");
         // The ratio the standard states; a timing no standard names has none.
         line += Pad(row.timing.aspect.empty() ? "-" : row.timing.aspect, 7);
         line += PadLeft(row.timing.known ? Mhz(row.pixelClockMHz) : "-", 11);

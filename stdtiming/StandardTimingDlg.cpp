@@ -171,7 +171,7 @@ void StandardTimingDlg::ShowSelection() {
         if (!status.isEmpty()) status += QLatin1Char('\n');
         status += QStringLiteral("The device cannot make %1 %2: %3")
                       .arg(Text(row->name), Text(row->sizeText), Text(row->reason));
-    } else {
+    } else if (row->link) {
         const qiv::LinkFigures& link = row->link->link;
         verdict = Text(qiv::VerdictText(link));
         const std::string need = qiv::LineNeedText(link, m_form.dDataRateMbps);

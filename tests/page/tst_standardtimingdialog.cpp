@@ -114,6 +114,7 @@ class TestStandardTimingDialog : public QObject {
     Q_OBJECT
 
 private slots:
+    void sourcesComeFromTheTable();
     void filterNarrowsTheList_data();
     void filterNarrowsTheList();
     void aspectTellsRowsApart();
@@ -134,6 +135,28 @@ private slots:
     void linesText();
     void formulaGivesOneTiming();
 };
+
+// The Source list is the source table, in its order; each source shows its
+// own inputs and hides the others'.
+void TestStandardTimingDialog::sourcesComeFromTheTable() {
+    Opened o;
+    Open(o, [&](StandardTimingDlg& d) {
+        const auto table = SourceTable();
+        QCOMPARE(d.Combo(IDC_STD_SOURCE)->count(), int(table.size()));
+        QSet<int> inputs;
+        for (const SourceEntry& entry : table) inputs.unite(QSet<int>(entry.controls.begin(), entry.controls.end()));
+        for (int i = 0; i < int(table.size()); ++i) {
+            const SourceEntry& entry = table[std::size_t(i)];
+            QCOMPARE(d.Combo(IDC_STD_SOURCE)->itemText(i), QString::fromUtf8(entry.name));
+            PickSource(d, i);
+            for (int id : inputs) {
+                const bool own = std::find(entry.controls.begin(), entry.controls.end(), id) != entry.controls.end();
+                QVERIFY2(d.GetDlgItem(id)->isVisible() == own,
+                         qPrintable(QStringLiteral("%1: control %2").arg(entry.name).arg(id)));
+            }
+        }
+    });
+}
 
 // Typing narrows the catalogue to the rows whose read-aloud text holds the
 // filter, case ignored; every row's accessible text starts with its name and
