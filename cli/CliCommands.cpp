@@ -125,9 +125,10 @@ constexpr Command kCommands[] = {
     {"modes", kOptionalFile, kModes,
      "  modes      List the standard timings (every CTA-861 video format and VESA\n"
      "             DMT mode, or with --edid the timings of an EDID file): name,\n"
-     "             size and refresh, pixel clock, the device PCLK for the pixel\n"
-     "             format, and the link load and verdict, or why the device cannot\n"
-     "             make it. Format, lanes, rate and clock mode come from FILE, else\n"
+     "             size and refresh, the aspect ratio the standard states (- for\n"
+     "             none), pixel clock, the device PCLK for the pixel format, and\n"
+     "             the link load and verdict, or why the device cannot make it.\n"
+     "             Format, lanes, rate and clock mode come from FILE, else\n"
      "             {initial-format-name}, {default-lanes} lanes, {default-rate} Mbps, continuous; options override.\n"
      "             Only the makeable timings unless --all (an EDID's are all listed).\n"
      "             With --cvt or --gtf the one timing that VESA's formula gives for\n"

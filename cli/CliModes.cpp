@@ -133,9 +133,13 @@ std::string FormatModesText(const std::vector<qiv::TimingRow>& rows, int formatI
         text += all ? "No timings.\n" : "None of the timings can be made (--all lists them with the reasons).\n";
         return text;
     }
-    text += Pad("TIMING", 28) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) + "  LINK\n";
+    text += Pad("TIMING", 28) + Pad("ASPECT", 7) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) + "  LINK\n";
     for (const qiv::TimingRow& row : rows) {
-        std::string line = Pad(row.name + " " + row.sizeText, 28);
+        const std::string timing = row.name + " " + row.sizeText;
+        // A name as long as the column (a modeline's own) still stands apart.
+        std::string line = Pad(timing, 28) + (timing.size() >= 28 ? " " : "");
+        // The ratio the standard states; a timing no standard names has none.
+        line += Pad(row.timing.aspect.empty() ? "-" : row.timing.aspect, 7);
         line += PadLeft(row.timing.known ? Mhz(row.pixelClockMHz) : "-", 11);
         line += PadLeft(row.devicePclkMHz ? Mhz(*row.devicePclkMHz) : "-", 11);
         line += "  " + (row.makeable ? LinkText(row) : "cannot: " + row.reason);
@@ -159,6 +163,7 @@ std::string FormatModesJson(const std::vector<qiv::TimingRow>& rows) {
         // formula gives no timing.
         const bool formula = t.source == qiv::TimingSource::Cvt || t.source == qiv::TimingSource::Gtf;
         if (t.known || formula) o.insert("timing", QString::fromStdString(row.sizeText));
+        if (!t.aspect.empty()) o.insert("aspect", QString::fromStdString(t.aspect));
         if (t.known) {
             const std::pair<const char*, std::int64_t> counts[] = {
                 {"hactive", t.hactive}, {"hfront", t.hfront}, {"hsync", t.hsync},     {"hback", t.hback},
