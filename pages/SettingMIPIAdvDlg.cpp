@@ -12,6 +12,9 @@
 #include "wrap32.h"
 
 
+#include <QWidget>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -74,7 +77,24 @@ void SettingMIPIAdvDlg::DoDataExchange(tk::DataExchange& dx) {
 bool SettingMIPIAdvDlg::OnInitDialog() {
     TabDialog::OnInitDialog();
     m_link.Init();
+    m_nFormWidth = width();
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        m_formPlaces.append({control, control->pos()});
+    PlaceForm();
     return true;
+}
+
+void SettingMIPIAdvDlg::resizeEvent(QResizeEvent* event) {
+    TabDialog::resizeEvent(event);
+    PlaceForm();
+}
+
+void SettingMIPIAdvDlg::PlaceForm() {
+    if (m_formPlaces.isEmpty()) return;
+    const QPoint offset(std::max(0, (width() - m_nFormWidth) / 2), 0);
+    for (const auto& [control, place] : m_formPlaces)
+        if (control) control->move(place + offset);
+    m_link.Place();
 }
 
 // --- first fill and reload -------------------------------------------------
