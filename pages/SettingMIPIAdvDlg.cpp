@@ -78,8 +78,10 @@ bool SettingMIPIAdvDlg::OnInitDialog() {
     TabDialog::OnInitDialog();
     m_link.Init();
     m_nFormWidth = width();
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         m_formPlaces.append({control, control->pos()});
+        m_formExtent |= control->geometry();
+    }
     PlaceForm();
     return true;
 }
@@ -91,7 +93,10 @@ void SettingMIPIAdvDlg::resizeEvent(QResizeEvent* event) {
 
 void SettingMIPIAdvDlg::PlaceForm() {
     if (m_formPlaces.isEmpty()) return;
-    const QPoint offset(std::max(0, (width() - m_nFormWidth) / 2), 0);
+    // The controls' extent, not the template's box, is centred: the
+    // template's margins differ left and right.
+    const int spare = width() - m_formExtent.left() - (m_formExtent.right() + 1);
+    const QPoint offset(width() > m_nFormWidth ? std::max(0, spare / 2) : 0, 0);
     for (const auto& [control, place] : m_formPlaces)
         if (control) control->move(place + offset);
     m_link.Place();

@@ -30,6 +30,7 @@
 #include <QPair>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 #include <vector>
 
@@ -117,8 +118,9 @@ private:
     // The record as the first fill or the last reload showed it.
     sQIVSettingInfo2 m_loaded{};
     bool m_bLoaded = false;
-    // Where the template put each control, and its width: the form's places
-    // before centring.
+    // Where the template put each control, the rectangle they take together,
+    // and the template's width: the form before centring.
     QList<QPair<QPointer<QWidget>, QPoint>> m_formPlaces;
+    QRect m_formExtent;
     int m_nFormWidth = 0;
 };
