@@ -58,14 +58,15 @@ constexpr Form kGenerate[] = {
     {"generate FILE (--cvt WxH@RATE [--rb N] | --gtf WxH@RATE) [--format FMT] [--any-clock]",
      {Opt::Cvt, Opt::Rb, Opt::Format, Opt::AnyClock}, {Opt::Cvt}, {}, RunGenerateStandard},
     {{}, {Opt::Gtf, Opt::Format, Opt::AnyClock}, {Opt::Gtf}, {}, RunGenerateStandard},
-    {"generate FILE --fit --width W --height H --fps F [--format FMT] [--max-load X]",
-     {Opt::Fit, Opt::Width, Opt::Height, Opt::Fps, Opt::Format, Opt::MaxLoad}, {Opt::Fit}, {}, RunGenerateFit},
+    {"generate FILE --fit --width W --height H --fps F [--format FMT] [--max-load X] [--receiver ID|FILE.toml]",
+     {Opt::Fit, Opt::Width, Opt::Height, Opt::Fps, Opt::Format, Opt::MaxLoad, Opt::Receiver}, {Opt::Fit}, {},
+     RunGenerateFit},
 };
 constexpr Form kFit[] = {
     {"fit --width W --height H --fps F [--format FMT] [--lanes N] [--rate MBPS] [--noncontinuous] [--pclk MHZ] "
-     "[--max-load X] [--json]",
+     "[--max-load X] [--receiver ID|FILE.toml] [--json]",
      {Opt::Width, Opt::Height, Opt::Fps, Opt::Format, Opt::Lanes, Opt::Rate, Opt::Noncontinuous, Opt::Pclk,
-      Opt::MaxLoad, Opt::Json},
+      Opt::MaxLoad, Opt::Receiver, Opt::Json},
      {}, {}, RunFit},
     {"fit --batch < CASES", {Opt::Batch}, {Opt::Batch}, kBatchOnly, RunFitBatch},
 };
@@ -132,9 +133,10 @@ constexpr Command kCommands[] = {
     {"modes", kOptionalFile, kModes,
      "  modes      List the standard timings (every CTA-861 video format and VESA\n"
      "             DMT mode, or with --edid the timings of an EDID file): name,\n"
-     "             size and refresh, pixel clock, the device PCLK for the pixel\n"
-     "             format, and the link load and verdict, or why the device cannot\n"
-     "             make it. Format, lanes, rate and clock mode come from FILE, else\n"
+     "             size and refresh, the aspect ratio the standard states (- for\n"
+     "             none), pixel clock, the device PCLK for the pixel format, and\n"
+     "             the link load and verdict, or why the device cannot make it.\n"
+     "             Format, lanes, rate and clock mode come from FILE, else\n"
      "             {initial-format-name}, {default-lanes} lanes, {default-rate} Mbps, continuous; options override.\n"
      "             Only the makeable timings unless --all (an EDID's are all listed).\n"
      "             With --receiver, a RECEIVER column: takes, or the first rx- code\n"
@@ -178,6 +180,10 @@ constexpr Command kCommands[] = {
      "             smallest listed data rate and fewest lanes that would fit:\n"
      "               orvane-cli fit --width 1920 --height 1080 --fps 60\n"
      "             gives HSPR = 1125 lines of 1100 PCLK at 74.25 MHz, load 67.5 %.\n"
+     "             With --receiver (also for generate --fit), a fit the receiver\n"
+     "             takes: refused at once (bound receiver) when the picture or the\n"
+     "             link breaks its limits, the line long enough for its pixel rate,\n"
+     "             and only rates and lane counts it takes named as ways out.\n"
      "  fit --batch\n"
      "             Read cases from standard input, one per line:\n"
      "               width,height,fps,format_index,lanes,rate,continuous\n"

@@ -215,6 +215,7 @@ std::string FormatFitJson(const qiv::LinkFit& fit) {
 std::string FormatRefusalJson(const qiv::LinkFit& fit) {
     QJsonObject object;
     object.insert(QLatin1String("refused"), QString::fromLatin1(qiv::FitBoundName(fit.bound)));
+    if (fit.receiverFinding) object.insert(QLatin1String("finding"), QString::fromLatin1(qiv::CodeName(*fit.receiverFinding)));
     object.insert(QLatin1String("reason"), FromUtf8(fit.reason));
     if (fit.minListedRateMbps) object.insert(QLatin1String("min_listed_rate_mbps"), *fit.minListedRateMbps);
     if (fit.minLanes) object.insert(QLatin1String("min_lanes"), *fit.minLanes);
@@ -238,6 +239,10 @@ int RunFit(const CommandLine& line, Streams& io) {
     std::string reason;
     if (!ReadFitPicture(line, request, formatGiven, reason) || !ReadFitLink(line, clocks, request, reason))
         return line.UsageError(io, reason);
+    std::optional<NamedReceiver> receiver;
+    int status = kExitOk;
+    if (!ReadReceiverOption(line, io, receiver, status)) return status;
+    if (receiver) request.receiver = &receiver->profile;
     const qiv::LinkFit fit = qiv::FitToLink(request, clocks);
     if (!fit.bFits) {
         if (!line.IsSet(Opt::Json)) return Refused(io, qiv::FitBoundName(fit.bound), fit.reason);
@@ -270,6 +275,10 @@ int RunGenerateFit(const CommandLine& line, Streams& io) {
     bool formatGiven = false;
     std::string reason;
     if (!ReadFitPicture(line, request, formatGiven, reason)) return line.UsageError(io, reason);
+    std::optional<NamedReceiver> receiver;
+    int status = kExitOk;
+    if (!ReadReceiverOption(line, io, receiver, status)) return status;
+    if (receiver) request.receiver = &receiver->profile;
 
     CQIVSettingHelper setting;
     if (!Load(io, line.Argument(), setting)) return kExitLoadFailed;

@@ -190,10 +190,15 @@ std::string FormatModesText(const std::vector<qiv::TimingRow>& rows, int formatI
         for (const std::string& cell : cells) cellWidth = std::max(cellWidth, cell.size());
     }
     const auto receiverCell = [&](std::size_t i) { return receiver ? "  " + Pad(cells[i], cellWidth) : std::string(); };
-    text += Pad("TIMING", 28) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) + receiverCell(0) + "  LINK\n";
+    text += Pad("TIMING", 28) + Pad("ASPECT", 7) + PadLeft("CLOCK MHz", 11) + PadLeft("PCLK MHz", 11) +
+            receiverCell(0) + "  LINK\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const qiv::TimingRow& row = rows[i];
-        std::string line = Pad(row.name + " " + row.sizeText, 28);
+        const std::string timing = row.name + " " + row.sizeText;
+        // A name as long as the column (a modeline's own) still stands apart.
+        std::string line = Pad(timing, 28) + (timing.size() >= 28 ? " " : "");
+        // The ratio the standard states; a timing no standard names has none.
+        line += Pad(row.timing.aspect.empty() ? "-" : row.timing.aspect, 7);
         line += PadLeft(row.timing.known ? Mhz(row.pixelClockMHz) : "-", 11);
         line += PadLeft(row.devicePclkMHz ? Mhz(*row.devicePclkMHz) : "-", 11);
         line += receiverCell(i + 1);
@@ -220,6 +225,7 @@ std::string FormatModesJson(const std::vector<qiv::TimingRow>& rows, bool receiv
         // formula gives no timing.
         const bool formula = t.source == qiv::TimingSource::Cvt || t.source == qiv::TimingSource::Gtf;
         if (t.known || formula) o.insert("timing", QString::fromStdString(row.sizeText));
+        if (!t.aspect.empty()) o.insert("aspect", QString::fromStdString(t.aspect));
         if (t.known) {
             const std::pair<const char*, std::int64_t> counts[] = {
                 {"hactive", t.hactive}, {"hfront", t.hfront}, {"hsync", t.hsync},     {"hback", t.hback},

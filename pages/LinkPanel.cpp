@@ -7,8 +7,10 @@
 #include "tk_controls.h"
 #include "tk_dialog.h"
 
-#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,22 +24,28 @@ QString MicrosecondsText(const std::optional<double>& ns) {
 
 QString FindingLineText(const qiv::Finding& finding) { return QString::fromStdString(qiv::FindingLine(finding)); }
 
-// "Note: ..." for the notes on what the next Apply changes; "" without any.
-QString NoteLine(const QString& notes) { return notes.isEmpty() ? QString() : QStringLiteral("Note: ") + notes; }
-
-// The note first, for it is about to change the file, then `text` after
-// `separator`; `none` when there is neither.
-QString WithNote(const QString& note, const QString& text, const QString& none, const QString& separator) {
-    if (note.isEmpty()) return text.isEmpty() ? none : text;
-    return text.isEmpty() ? note : note + separator + text;
+// Every note and finding, one to a line: the notes on what the next Apply
+// changes first, for they are about to change the file, then the errors and
+// warnings in the check's order; "Timing consistent" when there is none. The
+// notes are the page's own words for the record findings (Width other than
+// DEPP, a stale frame size, a value the form changes), which are therefore not
+// said again.
+QString FindingsText(const std::vector<qiv::ApplyNote>& notes, const qiv::LinkReport& report) {
+    QStringList lines;
+    for (const qiv::ApplyNote& note : notes)
+        lines << QString::fromLatin1(qiv::SeverityWord(qiv::Severity::Info)) + QStringLiteral(": ") +
+                     QString::fromStdString(qiv::NoteText(note));
+    for (const qiv::Finding& finding : report.findings)
+        if (qiv::FamilyOf(finding.code) != qiv::FindingFamily::Record) lines << FindingLineText(finding);
+    return lines.isEmpty() ? QStringLiteral("Timing consistent") : lines.join(QLatin1Char('\n'));
 }
 
-// Shows `text` in one line of the label, cut with an ellipsis when it does not
-// fit; the label's accessible description always holds the whole text.
+// Shows the whole of `text` in the label; its accessible description holds
+// the same text for a screen reader.
 void SetPanelText(QLabel* label, const QString& text) {
-    if (!label || label->accessibleDescription() == text) return;
+    if (!label || (label->text() == text && label->accessibleDescription() == text)) return;
     label->setAccessibleDescription(text);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+    label->setText(text);
 }
 
 }  // namespace
@@ -47,8 +55,49 @@ QString LinkPanel::DataRateText(double mbps) {
 }
 
 void LinkPanel::Init() {
-    m_page.GetDlgItem(IDC_LINK_USE_RATE)->hide();
-    m_page.GetDlgItem(IDC_LINK_USE_LANES)->hide();
+    QWidget* rate = m_page.GetDlgItem(IDC_LINK_USE_RATE);
+    QWidget* lanes = m_page.GetDlgItem(IDC_LINK_USE_LANES);
+    rate->hide();
+    lanes->hide();
+    const QRect bar = m_page.GetDlgItem(IDC_LINK_LOAD_BAR)->geometry();
+    for (QGroupBox* group : m_page.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        if (group->geometry().contains(bar)) m_pFrame = group;
+    if (m_pFrame) {
+        m_wayOutSlots[0] = rate->pos() - m_pFrame->pos();
+        m_wayOutSlots[1] = lanes->pos() - m_pFrame->pos();
+    }
+
+    // The findings wrap to the area's width; a scroll bar shows when there
+    // are more lines than the area holds. The area takes no keyboard focus
+    // of its own: the page's tab order stays that of its controls.
+    auto* findings = qobject_cast<QLabel*>(m_page.GetDlgItem(IDC_LINK_FINDING));
+    if (!findings) return;
+    auto* area = new QScrollArea(findings->parentWidget());
+    area->setObjectName(QStringLiteral("linkFindingsArea"));
+    area->setGeometry(findings->geometry());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    findings->setTextFormat(Qt::PlainText);
+    findings->setWordWrap(true);
+    findings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(findings);
+    // The area shows the panel's own background, as the other labels do
+    // (setWidget gives the label a background of its own).
+    findings->setAutoFillBackground(false);
+    area->show();
+}
+
+void LinkPanel::Place() {
+    if (!m_pFrame) return;
+    int slot = 0;
+    for (int id : {IDC_LINK_USE_RATE, IDC_LINK_USE_LANES}) {
+        QWidget* button = m_page.GetDlgItem(id);
+        if (button->isHidden()) continue;
+        button->move(m_pFrame->pos() + m_wayOutSlots[slot++]);
+    }
 }
 
 void LinkPanel::Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& clocks,
@@ -68,22 +117,8 @@ void LinkPanel::Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& cloc
     SetPanelText(label(IDC_LINK_BURST_TIME), MicrosecondsText(link.burstNs));
 
     ShowWayOut(link);
-
-    const qiv::Finding* first = report.FirstProblem();
-    QString all;
-    for (const qiv::Finding& finding : report.findings) {
-        if (!all.isEmpty()) all += QLatin1Char('\n');
-        all += FindingLineText(finding);
-    }
-    QLabel* findings = label(IDC_LINK_FINDING);
-    const QString note = NoteLine(QString::fromStdString(qiv::NotesText(notes)));
-    SetPanelText(findings, WithNote(note, first ? FindingLineText(*first) : QString(), QStringLiteral("Timing consistent"),
-                                    QStringLiteral(". ")));
-    if (findings) {
-        const QString tip = WithNote(note, all, QString::fromLatin1(qiv::kNoFindingsText),
-                                     QStringLiteral("\n"));
-        if (findings->toolTip() != tip) findings->setToolTip(tip);
-    }
+    Place();
+    SetPanelText(label(IDC_LINK_FINDING), FindingsText(notes, report));
 }
 
 // "Use 1200 Mbps" picks that entry of the data-rate list, "Use 2 lanes" that

@@ -1,6 +1,7 @@
 // The settings page's "CSI-2 Link" panel (template 129): the load bar, the
-// load, the verdict, the line and burst times, the finding line with every
-// finding in its tooltip, and the way-out buttons.
+// load, the verdict, the line and burst times, the way-out buttons, and the
+// findings: every note and finding, one to a line, wrapped to the panel's
+// width and scrolled when there are more than it holds. No text is cut.
 //
 // It shows the link check of the record as the page's form would store it,
 // and the page's notes on what the next Apply changes ahead of the findings.
@@ -13,9 +14,12 @@
 #include "LinkCheck.h"
 #include "QIVSettingInfo.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <vector>
+
+class QWidget;
 
 namespace tk {
 class Dialog;
@@ -30,12 +34,17 @@ public:
     // The panel's controls are those of `page`.
     explicit LinkPanel(tk::Dialog& page) : m_page(page) {}
 
-    // Hides the way-out buttons: they show only while they offer a way out.
+    // Hides the way-out buttons (they show only while they offer a way out)
+    // and puts the findings into their scrolled, wrapped area.
     void Init();
 
+    // Puts the shown way-out buttons into their place in the panel, first
+    // come first, after the page has moved its controls.
+    void Place();
+
     // Checks the link for `form` against `clocks` and shows the result;
-    // `notes` (the page's notes on what Apply changes) come first on the
-    // finding line and in its tooltip.
+    // `notes` (the page's notes on what Apply changes) come first among the
+    // findings, then the errors and warnings, then the record's notes.
     void Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& clocks, const std::vector<qiv::ApplyNote>& notes);
 
     // The way-out buttons: pick the data rate or lane count they offer in the
@@ -49,6 +58,10 @@ private:
     void ShowWayOut(const qiv::LinkFigures& link);
 
     tk::Dialog& m_page;
+    // The way-out buttons' places, from the panel frame's top left corner:
+    // the first shown button takes the first, whichever it is.
+    QPoint m_wayOutSlots[2];
+    QWidget* m_pFrame = nullptr;
     // What the way-out buttons pick: a data-rate list entry, a lane-count
     // list entry; -1 when the button is hidden.
     int m_nWayOutRateIndex = -1;

@@ -12,6 +12,9 @@
 #include "wrap32.h"
 
 
+#include <QWidget>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -74,7 +77,29 @@ void SettingMIPIAdvDlg::DoDataExchange(tk::DataExchange& dx) {
 bool SettingMIPIAdvDlg::OnInitDialog() {
     TabDialog::OnInitDialog();
     m_link.Init();
+    m_nFormWidth = width();
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        m_formPlaces.append({control, control->pos()});
+        m_formExtent |= control->geometry();
+    }
+    PlaceForm();
     return true;
+}
+
+void SettingMIPIAdvDlg::resizeEvent(QResizeEvent* event) {
+    TabDialog::resizeEvent(event);
+    PlaceForm();
+}
+
+void SettingMIPIAdvDlg::PlaceForm() {
+    if (m_formPlaces.isEmpty()) return;
+    // The controls' extent, not the template's box, is centred: the
+    // template's margins differ left and right.
+    const int spare = width() - m_formExtent.left() - (m_formExtent.right() + 1);
+    const QPoint offset(width() > m_nFormWidth ? std::max(0, spare / 2) : 0, 0);
+    for (const auto& [control, place] : m_formPlaces)
+        if (control) control->move(place + offset);
+    m_link.Place();
 }
 
 // --- first fill and reload -------------------------------------------------

@@ -11,6 +11,10 @@
 // (pixel format, data rate, lane count, Continuous Clock, PCLK), is given the
 // form read into a copy of the record and never stores anything itself.
 //
+// The host may give the page more width than its template has: the form
+// then stands in the middle of it, with the same margin either side, rather
+// than leaving an empty strip down its right side.
+//
 // What the form cannot show of the record as loaded (an unlisted data rate, a
 // lane index outside 0..3, Width other than DEPP, ...) the next store changes;
 // the panel's finding line says so beforehand, value by value, as a note.
@@ -22,7 +26,15 @@
 #include "resource.h"
 #include "TabDialog.h"
 
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+
 #include <vector>
+
+class QResizeEvent;
 
 namespace tk {
 class ComboBox;
@@ -81,6 +93,7 @@ protected:
     void DoDataExchange(tk::DataExchange& dx) override;
     bool OnInitDialog() override;
     void FillPage() override;
+    void resizeEvent(QResizeEvent* event) override;
     // Stores the form, recomputes the frame size and shows the output
     // information and the link check.
     void RecalculatePage() override;
@@ -95,6 +108,8 @@ private:
     int LoadOrSelect(bool refillLists);
     void LoadDataRateList(bool selectOnly);
     void ShowInitialOutputInfo();
+    // Centres the form in the page's width (see above).
+    void PlaceForm();
 
     // The device's clock lists, as the page's lists were filled from them.
     qiv::DeviceClocks m_clocks;
@@ -103,4 +118,9 @@ private:
     // The record as the first fill or the last reload showed it.
     sQIVSettingInfo2 m_loaded{};
     bool m_bLoaded = false;
+    // Where the template put each control, the rectangle they take together,
+    // and the template's width: the form before centring.
+    QList<QPair<QPointer<QWidget>, QPoint>> m_formPlaces;
+    QRect m_formExtent;
+    int m_nFormWidth = 0;
 };

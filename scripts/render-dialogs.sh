@@ -2,8 +2,9 @@
 # Renders the main dialog, the easy timing generator and the About box to PNG
 # files in build/screenshots/ (or the folder given as $1), without a display:
 # each dialog's client area, each window with a caption bar (*-window.png), the
-# main dialog's context menu (menu.png) and the main dialog on its Timing tab
-# (timing.png). Extra environment is passed
+# main dialog's context menu (menu.png), the main dialog on its Timing tab
+# (timing.png) and the Standard Timing dialog on VIC 16 (standard.png) and on
+# a row the device cannot make (standard-greyed.png). Extra environment is passed
 # through; look at least at these three:
 #   scripts/render-dialogs.sh
 #   QT_SCALE_FACTOR=2 scripts/render-dialogs.sh build/screenshots-2x

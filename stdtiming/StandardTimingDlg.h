@@ -7,7 +7,8 @@
 // The dialog only collects: the settings page that opens it hands it the
 // form (pixel format, lanes, data rate, clock mode) and the device's clocks,
 // and takes m_take into the record when the dialog ends with OK. Only a
-// timing the device can make is taken.
+// timing the device can make is taken; one it cannot make can still be
+// selected, and the status line says why.
 #pragma once
 
 #include "LinkCheck.h"
@@ -17,24 +18,28 @@
 #include "resource.h"
 #include "tk_dialog.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TimingView;
-class QTreeWidgetItem;
+class TimingListModel;
+class TimingFilterProxy;
+class TimingSource;
 
 class StandardTimingDlg : public tk::Dialog {
     Q_OBJECT
 public:
     static constexpr int IDD = IDD_STANDARD_TIMING;
 
-    // The list's sources, in the order of the Source list.
+    // The list's sources, in the order of the Source list (SourceTable).
     enum Source { kCatalogue = 0, kEdid = 1, kModeline = 2, kFit = 3, kFormula = 4 };
     // The Formula list of the CVT / GTF source: the CVT entries in the order
     // of their reduced-blanking version (0, 1, 2), then GTF.
     enum Formula { kCvt = 0, kCvtRb = 1, kCvtRb2 = 2, kGtf = 3 };
 
     explicit StandardTimingDlg(QWidget* owner = nullptr);
+    ~StandardTimingDlg() override;
 
     // In: the settings page's form (its pixel format starts the dialog's
     // list; its lanes, data rate and clock mode judge the link) and the
@@ -45,12 +50,10 @@ public:
     // Out, after OK: the timing to take, with its pixel format.
     std::optional<qiv::TimingTake> m_take;
 
-    // The rows the list shows now, in its order (for tests and the preview).
-    struct Row {
-        qiv::TimingRow timing;
-        QString text;  // the row read aloud, and what the filter matches
-    };
-    const std::vector<Row>& ShownRows() const { return m_shown; }
+    // The list's rows behind the filter, and the filter.
+    const TimingListModel& Rows() const { return *m_pRows; }
+    const TimingFilterProxy& Shown() const { return *m_pShown; }
+    TimingView* Preview() const { return m_pPreview; }
 
     // Reads an EDID file into the list (what Open... does after its file
     // dialog); false with the reason in the status line when it cannot.
@@ -61,10 +64,10 @@ public:
 protected:
     void BindMessageMap() override;
     bool OnInitDialog() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int FormatIndex() const;
+    int SourceIndex() const;
     void OnSourceChanged();
     void OnBnClickedOpen();
     // Everything that changes the list's rows: the source, its input, the
@@ -75,13 +78,11 @@ private:
     void ShowSelection();
     void ShowControlsOfSource();
     void SetStatus(const QString& text);
-    std::optional<qiv::TimingRow> FitRow(QString& status) const;
-    std::optional<qiv::StandardTiming> FormulaTiming(QString& status) const;
 
     bool m_bReady = false;  // set up: the notifications may fill the list
     TimingView* m_pPreview = nullptr;
-    std::vector<qiv::StandardTiming> m_edidTimings;
-    QString m_edidStatus;
-    std::vector<Row> m_rows;   // every row of the source
-    std::vector<Row> m_shown;  // those the filter lets through
+    TimingListModel* m_pRows = nullptr;
+    TimingFilterProxy* m_pShown = nullptr;
+    std::vector<std::unique_ptr<TimingSource>> m_sources;  // as SourceTable lists them
+    QString m_sourceStatus;
 };

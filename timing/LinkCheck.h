@@ -215,6 +215,14 @@ LinkChoices DeviceLinkChoices(const std::vector<double>& dataRateListMbps);
 bool ReceiverTakesLanes(const ReceiverProfile& receiver, int lanes);
 bool ReceiverTakesRate(const ReceiverProfile& receiver, double rateMbps);
 
+// What `receiver` refuses of a picture on a link, before there is a timing:
+// a line of `width` pixels as the link counts them and `height` active
+// lines in the pixel format (list index 0..6), on `lanes` lanes (1..4) at
+// `rateMbps`: the rx- findings the check would make, without the ways out
+// and without rx-pixel-rate, which needs a line time.
+std::vector<Finding> ReceiverPictureFindings(const ReceiverProfile& receiver, std::int64_t width, std::int32_t height,
+                                             int formatIndex, int lanes, double rateMbps, bool continuousClock);
+
 // `device` narrowed to what `receiver` takes: its lane counts, and the
 // rates inside its window.
 LinkChoices ReceiverLinkChoices(LinkChoices device, const ReceiverProfile& receiver);

@@ -95,6 +95,34 @@ std::int64_t ShortestLinkLine(double busyNs, double pclkMHz, double limit, std::
     return inside;
 }
 
+// Whether a line of `linePclk` PCLK at `pclkMHz` keeps `pixels` within a
+// receiver's pixel rate `max` (Mpixel/s), by the receiver check's own
+// figures; the rate falls as the line grows.
+bool PixelRateWithin(std::int64_t pixels, std::int64_t linePclk, double pclkMHz, double max) {
+    const double lineNs = LineTimeNs(linePclk, pclkMHz);
+    return IsUsable(lineNs) && !(static_cast<double>(pixels) * 1000.0 / lineNs > max);
+}
+
+// The shortest line, in PCLK, whose pixel rate stays within `max`, given
+// that the line of `longest` PCLK does.
+std::int64_t ShortestPixelRateLine(std::int64_t pixels, double pclkMHz, double max, std::int64_t longest) {
+    const auto within = [&](std::int64_t line) { return PixelRateWithin(pixels, line, pclkMHz, max); };
+    std::int64_t outside = 0, inside = longest;
+    // Start the search from the estimate X x PCLK / max when it brackets the
+    // answer; rounding puts it at most a PCLK off.
+    const double estimate = std::ceil(static_cast<double>(pixels) * pclkMHz / max);
+    if (estimate >= 2.0 && estimate < static_cast<double>(longest)) {
+        const auto guess = static_cast<std::int64_t>(estimate);
+        if (within(guess + 1)) inside = guess + 1;
+        if (!within(guess - 2)) outside = guess - 2;
+    }
+    while (inside - outside > 1) {
+        const std::int64_t mid = outside + (inside - outside) / 2;
+        (within(mid) ? inside : outside) = mid;
+    }
+    return inside;
+}
+
 // The ten values for a frame of `frame` PCLK in lines of `line` PCLK (the
 // frame below 2^31, the line within it: every value fits in 32 bits).
 TimingValues TimingOfFit(std::int64_t frame, std::int64_t line, std::int64_t activePclk, std::int32_t height) {
@@ -181,7 +209,9 @@ void AppendInputReason(TextBuffer& out, const FitRequest& r, FitRefusal refusal)
     case FitRefusal::NoClock: out.Append("the device lists no usable pixel clock"); return;
     case FitRefusal::Frame:
     case FitRefusal::LineForLink:
-    case FitRefusal::LineForPixels: return;
+    case FitRefusal::LineForPixels:
+    case FitRefusal::LineForReceiver:
+    case FitRefusal::Receiver: return;
     }
 }
 
@@ -224,6 +254,7 @@ const char* FitBoundName(FitBound bound) {
     case FitBound::Clock: return "clock";
     case FitBound::Line: return "line";
     case FitBound::Frame: return "frame";
+    case FitBound::Receiver: return "receiver";
     }
     return "line";
 }
@@ -243,7 +274,9 @@ FitBound FitBoundOf(FitRefusal refusal) {
     case FitRefusal::NoClock: return FitBound::Clock;
     case FitRefusal::Frame: return FitBound::Frame;
     case FitRefusal::LineForLink:
-    case FitRefusal::LineForPixels: return FitBound::Line;
+    case FitRefusal::LineForPixels:
+    case FitRefusal::LineForReceiver: return FitBound::Line;
+    case FitRefusal::Receiver: return FitBound::Receiver;
     }
     return FitBound::Line;
 }
@@ -317,6 +350,15 @@ FitNumbers LinkFitter::Fit(const FitRequest& r) {
         return n;
     };
     if (const std::optional<FitRefusal> refusal = RefusedInput(r)) return refuse(*refusal);
+    // What the receiver refuses whatever the timing.
+    if (r.receiver) {
+        std::vector<Finding> refused = ReceiverPictureFindings(*r.receiver, r.nWidth, r.nHeight, r.nPixelFormatIndex,
+                                                                r.nLanes, r.dDataRateMbps, r.bContinuousClock);
+        if (!refused.empty()) {
+            m_receiverFinding = std::move(refused.front());
+            return refuse(FitRefusal::Receiver);
+        }
+    }
 
     // The clocks to try, smallest first: all, or the one asked for.
     int first = 0;
@@ -338,12 +380,21 @@ FitNumbers LinkFitter::Fit(const FitRequest& r) {
                                      [&](const LinkRate& rate) { return rate.rateMbps == r.dDataRateMbps; });
     line.rate = listed != m_choices.rates.end() ? *listed : LinkRateOf(r.dDataRateMbps);
     line.busyNs = LineBusyNs(LaneBytesOf(line.payloadBytes, r.nLanes), line.rate, r.bContinuousClock);
+    if (r.receiver) {
+        line.receiverPixels = ReceiverPixelsPerLine(r.nWidth, format);
+        line.pixelRateMax = r.receiver->pixelRateMax;
+    }
     n.dBusyNs = line.busyNs;
+    n.nReceiverPixels = line.receiverPixels;
     n.nFirstClock = first;
 
     const ClockSearch search = FirstClockThatFits(r, line, first, end, n);
     if (n.bFits) return n;
     if (!search.frameFits) return refuse(FitRefusal::Frame);
+    // The longest line of a frame lasts about as long at every clock: a
+    // pixel rate too high at one is too high at all, and no rate or lane
+    // count helps.
+    if (search.pixelRateTooHigh) return refuse(FitRefusal::LineForReceiver);
 
     // The ways out: which listed rate (with these lanes) and which lane count
     // (at this rate) would let the longest line that failed on the load alone
@@ -354,7 +405,8 @@ FitNumbers LinkFitter::Fit(const FitRequest& r) {
     failed.continuousClock = r.bContinuousClock;
     failed.lanes = r.nLanes;
     failed.rate = line.rate;
-    const WaysOut ways = FindWaysOut(failed, r.dLoadLimit, m_choices);
+    const WaysOut ways =
+        FindWaysOut(failed, r.dLoadLimit, r.receiver ? ReceiverLinkChoices(m_choices, *r.receiver) : m_choices);
     n.minListedRateMbps = ways.rateMbps;
     n.minLanes = ways.lanes;
     return refuse(search.linkTooLong ? FitRefusal::LineForLink : FitRefusal::LineForPixels);
@@ -396,9 +448,14 @@ LinkFitter::ClockSearch LinkFitter::FirstClockThatFits(const FitRequest& r, cons
             search.longestNs = std::max(search.longestNs, lineNs);
             continue;
         }
+        if (line.pixelRateMax && !PixelRateWithin(line.receiverPixels, longest, pclk, *line.pixelRateMax)) {
+            search.pixelRateTooHigh = true;
+            continue;
+        }
 
-        const std::int64_t lineMin =
-            std::max(pixelLine, ShortestLinkLine(line.busyNs, pclk, r.dLoadLimit, longest));
+        std::int64_t lineMin = std::max(pixelLine, ShortestLinkLine(line.busyNs, pclk, r.dLoadLimit, longest));
+        if (line.pixelRateMax)
+            lineMin = std::max(lineMin, ShortestPixelRateLine(line.receiverPixels, pclk, *line.pixelRateMax, longest));
         const std::int64_t stretch = std::min(lineMax, lineMin + lineMin / kLineStretchDivisor);
         const std::int64_t fitted = LineOfFrame(frame, lineMin, stretch);
         n.bFits = true;
@@ -430,6 +487,8 @@ void LinkFitter::AppendReason(TextBuffer& out, const FitRequest& r, const FitNum
     case FitRefusal::Frame: AppendFrameReason(out, r, n); return;
     case FitRefusal::LineForLink:
     case FitRefusal::LineForPixels: AppendLineReason(out, r, n); return;
+    case FitRefusal::LineForReceiver: AppendReceiverLineReason(out, r, n); return;
+    case FitRefusal::Receiver: out.Append(FindingText(m_receiverFinding)); return;
     default: AppendInputReason(out, r, n.refusal); return;
     }
 }
@@ -504,6 +563,36 @@ void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const Fi
     AppendWaysOutText(out, {n.minListedRateMbps, n.minLanes});
 }
 
+void LinkFitter::AppendReceiverLineReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
+    const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
+    const double max = r.receiver && r.receiver->pixelRateMax ? *r.receiver->pixelRateMax : 0.0;
+    if (r.pclkMHz) {
+        out.Append("PCLK ");
+        out.Append(PclkText(n.nFirstClock));
+        out.Append(" MHz gives");
+    } else {
+        out.Append("no listed PCLK gives");
+    }
+    out.Append(" a line long enough for ");
+    out.Append(r.receiver ? std::string_view(r.receiver->name) : std::string_view("the receiver"));
+    out.Append(" within a frame of ");
+    numtext::AppendInt64(out, lines);
+    out.Append(" lines: ");
+    numtext::AppendInt64(out, n.nReceiverPixels);
+    out.Append(" pixels at most ");
+    AppendReal(out, max);
+    out.Append(" Mpixel/s need a line of ");
+    AppendNs(out, static_cast<double>(n.nReceiverPixels) * 1000.0 / max);
+    out.Append(" ns but ");
+    numtext::AppendInt64(out, lines);
+    out.Append(" lines at ");
+    AppendFps(out, r);
+    out.Append(" leave ");
+    AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
+    out.Append(" ns; ");
+    AppendWaysOutText(out, {});
+}
+
 LinkFit FitToLink(const FitRequest& request, const DeviceClocks& clocks) {
     LinkFitter fitter(clocks);
     const FitNumbers numbers = fitter.Fit(request);
@@ -515,6 +604,7 @@ LinkFit FitToLink(const FitRequest& request, const DeviceClocks& clocks) {
         fit.reason = reason.View();
         fit.minListedRateMbps = numbers.minListedRateMbps;
         fit.minLanes = numbers.minLanes;
+        if (numbers.refusal == FitRefusal::Receiver) fit.receiverFinding = fitter.ReceiverFinding().code;
         return fit;
     }
     fit.bFits = true;
@@ -529,7 +619,7 @@ LinkFit FitToLink(const FitRequest& request, const DeviceClocks& clocks) {
     record.dDataRateMbps = request.dDataRateMbps;
     record.bContinuousClock = request.bContinuousClock ? 1 : 0;
     TakeTiming(record, TimingTake{fit.timing, numbers.dPclkMHz, request.nPixelFormatIndex});
-    fit.check = CheckRecord(record, clocks);
+    fit.check = CheckRecord(record, clocks, request.receiver);
     return fit;
 }
 

@@ -9,12 +9,19 @@
 //   for each listed PCLK from the smallest (or only the one asked for):
 //     F      = round(PCLK x 10^6 / f), halves up: the frame in PCLK
 //     L_min  = max(W / p + 40, the shortest line L whose load
-//              n / (L x 1000 / PCLK) is within the load limit)
+//              n / (L x 1000 / PCLK) is within the load limit, and with a
+//              receiver that has a pixel rate, the shortest L whose rate
+//              X x 1000 / (L x 1000 / PCLK) is within it, X being the
+//              receiver's pixels of a line)
 //     L_max  = floor(F / (H + 10)): a frame holds at least H + 10 lines
 //     the clock fits when L_min <= L_max (and F fits in 32 bits); the line L
 //     is the smallest divisor of F in L_min..min(L_max, L_min + L_min / 4)
 //     (a frame of whole lines, a line at most a quarter longer than the
 //     shortest), or L_min when none divides F.
+// With a receiver, the fit is refused at once, naming the first rx- finding,
+// when the picture and the link alone break its limits: the lane count, the
+// rate, the data type, the clock mode, the size, the alignment or the line
+// bytes; and its ways out name only lane counts and rates it takes.
 // The timing has the shape of a standard timing with an HS sync and back
 // porch of 16 PCLK each and a VS sync and back porch of 4 lines each:
 //   VSSP 4 L          VSPP F - 4 L      HSSP 16          HSPP L - 16
@@ -68,6 +75,8 @@ struct FitRequest {
     std::optional<double> pclkMHz;
     // The highest load the fit accepts (IsLoadLimit).
     double dLoadLimit = kLoadOkLimit;
+    // The receiver the timing is for, when one is chosen (not owned).
+    const ReceiverProfile* receiver = nullptr;
 };
 
 // Which bound a refusal failed.
@@ -81,10 +90,11 @@ enum class FitBound {
     Line,       // no listed clock gives a line long enough for the link within a
                 // frame of H + 10 lines
     Frame,      // the frame does not fit in 32 bits at any listed clock
+    Receiver,   // the receiver refuses the picture or the link, whatever the timing
 };
 
 // "picture", "whole-pclk", "frame-rate", "link", "load-limit", "clock",
-// "line", "frame".
+// "line", "frame", "receiver".
 const char* FitBoundName(FitBound bound);
 
 struct LinkFit {
@@ -110,6 +120,8 @@ struct LinkFit {
     std::string reason;
     std::optional<double> minListedRateMbps;
     std::optional<int> minLanes;
+    // Bound Receiver: the rx- finding the reason words.
+    std::optional<FindingCode> receiverFinding;
 };
 
 // The fit of `request` against the device's clocks (`clocks.pclkMHz` for the
@@ -132,6 +144,8 @@ enum class FitRefusal : unsigned char {
     Frame,                // Frame
     LineForLink,          // Line: at some clock the link needs the longer line
     LineForPixels,        // Line: at every clock the pixels alone need it
+    LineForReceiver,      // Line: at some clock the link fits but the receiver's pixel rate needs a longer line
+    Receiver,             // Receiver: the picture or the link breaks a limit of the receiver
 };
 
 FitBound FitBoundOf(FitRefusal refusal);
@@ -155,7 +169,9 @@ struct FitNumbers {
     // A refusal: its sentence and ways out (as in LinkFit), and what the
     // sentence names besides the request: the link's busy time, the slowest
     // clock tried, the fastest one whose frame fits in 32 bits with its
-    // longest line, and whether a clock gave a frame beyond 32 bits.
+    // longest line, whether a clock gave a frame beyond 32 bits, and the
+    // receiver's pixels of a line. (Refusal Receiver: the fitter's
+    // ReceiverFinding holds what it refused.)
     FitRefusal refusal = FitRefusal::LineForLink;
     std::optional<double> minListedRateMbps;
     std::optional<int> minLanes;
@@ -164,6 +180,7 @@ struct FitNumbers {
     int nLastClock = 0;
     std::int64_t nLastLineMax = 0;
     bool bFrameTooLongAtSomeClock = false;
+    std::int64_t nReceiverPixels = 0;
 };
 
 // The device's clocks made ready for many fits: the usable pixel clocks in
@@ -185,6 +202,10 @@ public:
     // The shortest text of the fitter's clock `index` (FitNumbers::nClock).
     const std::string& PclkText(int index) const { return m_pclkTexts[static_cast<std::size_t>(index)]; }
 
+    // What the receiver refused in the last fit refused with
+    // FitRefusal::Receiver.
+    const Finding& ReceiverFinding() const { return m_receiverFinding; }
+
 private:
     // The line to fit: its active PCLK and payload, the request's rate and
     // the time the link is busy with the line at it.
@@ -193,6 +214,10 @@ private:
         std::int64_t payloadBytes = 0;
         LinkRate rate;
         double busyNs = 0.0;
+        // The receiver's pixels of the line and its highest pixel rate, when
+        // it has one.
+        std::int64_t receiverPixels = 0;
+        std::optional<double> pixelRateMax;
     };
     // What the search over the clocks found besides a fit: whether the frame
     // fits in 32 bits at some clock, whether at such a clock the link needs a
@@ -202,6 +227,9 @@ private:
         bool frameFits = false;
         bool linkTooLong = false;
         double longestNs = 0.0;
+        // At some clock the link fitted the longest line but the receiver's
+        // pixel rate did not.
+        bool pixelRateTooHigh = false;
     };
     // Tries the clocks first..end - 1, smallest first; the first that fits
     // sets the fit in `n`, the others what a refusal names.
@@ -210,6 +238,7 @@ private:
     void AppendFps(numtext::TextBuffer& out, const FitRequest& r) const;
     void AppendFrameReason(numtext::TextBuffer& out, const FitRequest& r, const FitNumbers& n) const;
     void AppendLineReason(numtext::TextBuffer& out, const FitRequest& r, const FitNumbers& n) const;
+    void AppendReceiverLineReason(numtext::TextBuffer& out, const FitRequest& r, const FitNumbers& n) const;
 
     // The divisors of a frame, ascending.
     struct FrameDivisors {
@@ -225,6 +254,7 @@ private:
     LinkChoices m_choices;          // every lane count and the usable rates, ascending
     std::vector<FrameDivisors> m_memo;  // empty unless frames are remembered
     FrameDivisors m_divisors;
+    Finding m_receiverFinding{FindingCode::RxLanes};
 
     // The texts a refusal repeats: the shortest texts of the reals it names
     // (frame rates), by their bits, and the load limit's.

@@ -314,6 +314,12 @@ std::string NotesText(const std::vector<ApplyNote>& notes) {
     return text;
 }
 
+std::string FrameLinesText(std::int64_t frame, std::int64_t line) {
+    if (line <= 0) return {};
+    if (frame % line == 0) return Int(frame / line);
+    return numtext::FormatFixed(static_cast<double>(frame) / static_cast<double>(line), 1);
+}
+
 std::string LanesText(int lanes) {
     numtext::TextBuffer text;
     AppendLanesText(text, lanes);

@@ -9,6 +9,7 @@
 #include "LinkCheck.h"
 #include "numtext.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ std::string NotesText(const std::vector<ApplyNote>& notes);
 
 // What is said when the check finds nothing.
 inline constexpr const char* kNoFindingsText = "No findings: the timing describes a frame and the line fits the link.";
+
+// A frame's length in lines of `line` PCLK: "1125" when the frame is a whole
+// number of lines, else with one decimal, "1084.6"; empty when the line is
+// not positive.
+std::string FrameLinesText(std::int64_t frame, std::int64_t line);
 
 // "1 lane", "4 lanes".
 std::string LanesText(int lanes);

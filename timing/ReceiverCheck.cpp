@@ -134,6 +134,24 @@ void CheckPixelRate(std::int64_t pixels, const LinkFigures& link, const Receiver
 
 }  // namespace
 
+std::vector<Finding> ReceiverPictureFindings(const ReceiverProfile& receiver, std::int64_t width, std::int32_t height,
+                                             int formatIndex, int lanes, double rateMbps, bool continuousClock) {
+    LinkInputs in;
+    in.timing.nDEPR = height;
+    in.nPixelFormatIndex = formatIndex;
+    in.nLaneIndex = lanes - 1;
+    in.dDataRateMbps = rateMbps;
+    in.bContinuousClock = continuousClock;
+    in.receiver = &receiver;
+    LinkFigures link;
+    link.pixelsPerLine = width;
+    link.payloadBytes = LinePayloadBytes(width, NormalisedFormatIndex(formatIndex));
+    link.lanes = lanes;
+    std::vector<Finding> found;
+    AddReceiverFindings(in, link, true, found);
+    return found;
+}
+
 void AddReceiverFindings(const LinkInputs& in, const LinkFigures& link, bool frame, std::vector<Finding>& found) {
     const ReceiverProfile& rx = *in.receiver;
     CheckLanes(in, link, rx, found);

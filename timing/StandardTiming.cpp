@@ -12,14 +12,6 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 std::string Int(std::int64_t v) { return std::to_string(v); }
 
-// A rate with up to two decimals, without trailing zeros: "60", "59.94".
-std::string RateText(double hz) {
-    std::string text = numtext::FormatFixed(hz, 2);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
 // A clock in MHz from whole hertz, exactly as far as a double goes.
 double MHz(std::int64_t hz, int pixelsPerPclk = 1) {
     return static_cast<double>(hz) / (static_cast<double>(pixelsPerPclk) * 1e6);
@@ -156,6 +148,13 @@ std::string TimingName(const StandardTiming& t) {
     case TimingSource::EdidDisplayId: return "DisplayID";
     }
     return {};
+}
+
+std::string RateText(double hz) {
+    std::string text = numtext::FormatFixed(hz, 2);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 std::string SizeText(const StandardTiming& t) {

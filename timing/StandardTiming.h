@@ -74,7 +74,11 @@ struct StandardTiming {
     // The rate the standard names the timing by (60 for a 59.94 Hz format,
     // fields per second for an interlaced one); 0 when it has none.
     int nominalHz = 0;
-    std::string aspect;  // the CTA-861 picture aspect ratio ("16:9"); empty otherwise
+    // The picture aspect ratio the standard states ("16:9", "64:27"): a
+    // CTA-861 format's, or the one the VESA DMT standard gives a mode (1366x768
+    // is 16:9); a row an EDID takes from the catalogue keeps it. Empty for the
+    // timings no standard names (detailed timings, modelines, formulas, fits).
+    std::string aspect;
     std::string label;   // a modeline's own name; empty otherwise
 
     std::int64_t HTotal() const { return hactive + hfront + hsync + hback; }
@@ -97,6 +101,9 @@ std::string TimingName(const StandardTiming& t);
 // standard and CVT-code rows take the rate they are named by); "unknown" for
 // a VIC the catalogue lacks.
 std::string SizeText(const StandardTiming& t);
+// A computed rate as SizeText writes it: up to two decimals, without
+// trailing zeros ("60", "59.94").
+std::string RateText(double hz);
 // Both: "VIC 16 1920x1080p60".
 std::string FullName(const StandardTiming& t);
 

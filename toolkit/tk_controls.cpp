@@ -3,7 +3,9 @@
 #include "tk_template.h"
 
 #include <qdrawutil.h>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -164,10 +166,12 @@ QRect TabControl::DisplayRect() const {
     return contents.translated(pos());
 }
 
-ListView::ListView(const QStringList& columns, QWidget* parent) : QTreeWidget(parent) {
-    setColumnCount(static_cast<int>(columns.size()));
-    setHeaderLabels(columns);
+ListView::ListView(const QStringList& columns, QWidget* parent) : QTreeView(parent) {
+    auto* headers = new QStandardItemModel(0, static_cast<int>(columns.size()), this);
+    headers->setHorizontalHeaderLabels(columns);
+    setModel(headers);
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -175,8 +179,29 @@ ListView::ListView(const QStringList& columns, QWidget* parent) : QTreeWidget(pa
 }
 
 int ListView::GetCurSel() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.front());
+    if (!selectionModel()) return -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void ListView::focusInEvent(QFocusEvent* event) {
+    // The item view makes the first row current (unselected) when the focus
+    // comes by the keyboard, so that Down would move past it; with nothing
+    // selected, no row is current, and Down selects the first.
+    const bool hadCurrent = currentIndex().isValid();
+    QTreeView::focusInEvent(event);
+    if (!hadCurrent && selectionModel() && !selectionModel()->hasSelection()) selectionModel()->clearCurrentIndex();
+}
+
+void ListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // The item view would select the next row in a single-selection list.
+    const QModelIndex current = currentIndex();
+    if (selectionModel() && current.isValid() && current.parent() == parent && current.row() >= start &&
+        current.row() <= end) {
+        selectionModel()->clearSelection();
+        selectionModel()->clearCurrentIndex();
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 }  // namespace tk

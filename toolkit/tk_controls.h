@@ -16,7 +16,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace tk {
 
@@ -112,15 +112,23 @@ private:
     QColor m_color;
 };
 
-// A list of rows with columns, one row selected at a time: the template's
-// items are the column headers. A row that cannot be taken is disabled and
-// says why in its tooltip; a screen reader reads each row's accessible text.
-class ListView : public QTreeWidget {
+// A list of rows with columns over a model its host sets, one row selected
+// at a time; a screen reader reads each row's accessible text (the model's
+// Qt::AccessibleTextRole). The template's items are the column headers until
+// the host sets its model. Tabbing into the list selects nothing: the first
+// Down then selects the first row, not the second. A selected row that leaves
+// the list (a filter hides it) takes the selection with it: no other row is
+// selected in its place, so that OK never takes a row nobody picked.
+class ListView : public QTreeView {
     Q_OBJECT
 public:
     explicit ListView(const QStringList& columns, QWidget* parent = nullptr);
-    // The row selected, -1 for none.
+    // The row selected in the view's model, -1 for none.
     int GetCurSel() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 };
 
 // A tab control whose pages are not its children: the host places its own

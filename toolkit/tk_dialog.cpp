@@ -151,8 +151,14 @@ void Dialog::SetDlgItemText(int id, const QString& text) {
     QWidget* w = GetDlgItem(id);
     if (auto* edit = qobject_cast<EditBox*>(w))
         edit->SetText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
+        if (m_namedByCaption.contains(id)) {
+            const QString name = PlainName(text);
+            button->setAccessibleName(name);
+            m_names.insert(id, name);
+        }
+    }
     else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(text);
 }
@@ -291,8 +297,10 @@ void Dialog::BuildWindow() {
         if (ct.id >= 0) {
             QString name = ct.name;
             if (name.isEmpty() &&
-                (ct.kind == ControlKind::Button || ct.kind == ControlKind::DefButton || ct.kind == ControlKind::Check))
+                (ct.kind == ControlKind::Button || ct.kind == ControlKind::DefButton || ct.kind == ControlKind::Check)) {
                 name = PlainName(ct.text);
+                m_namedByCaption.insert(ct.id);
+            }
             if (!name.isEmpty()) {
                 w->setAccessibleName(name);
                 m_names.insert(ct.id, name);

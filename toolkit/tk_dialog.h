@@ -26,6 +26,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPair>
+#include <QSet>
 
 #include <cstdint>
 #include <functional>
@@ -86,6 +87,8 @@ public:
     ComboBox* Combo(int id) const;
     CheckBox* Check(int id) const;
     QString GetDlgItemText(int id) const;
+    // A button or check box that the template names by its caption keeps
+    // being named by it: a screen reader reads what the control shows.
     void SetDlgItemText(int id, const QString& text);
     // Box texts as numbers, read and written the way the C runtime's atoi,
     // atof and "%d" do it (without regard to the locale).
@@ -165,6 +168,7 @@ private:
     bool m_bBuilt = false;
     QHash<int, QWidget*> m_controls;
     QHash<int, QString> m_names;
+    QSet<int> m_namedByCaption;
     QHash<int, std::function<void()>> m_commandHandlers;
     QList<QPair<unsigned, QString>> m_systemMenu;  // command 0 marks a separator
 };

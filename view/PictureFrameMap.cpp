@@ -109,7 +109,9 @@ double PaintFrameMap(Canvas& c, double y, double mapBlock) {
     if (hasFrame) {
         const i64 rows = (s.frame + s.line - 1) / s.line;
         labels.Heading(QPointF(x0, y),
-                       QStringLiteral("Frame map: %1 rows, one line of %2 PCLK (HSIP + HSPP) each").arg(Num(rows), Num(s.line)),
+                       {QStringLiteral("Frame map: %1 rows, one line of %2 PCLK (HSIP + HSPP) each").arg(Num(rows), Num(s.line)),
+                        QStringLiteral("Frame map: %1 rows of %2 PCLK").arg(Num(rows), Num(s.line)),
+                        QStringLiteral("Frame map")},
                        width);
         const qreal dpr = std::max<qreal>(painter.device()->devicePixelRatioF(), 1.0);
         const QSize pixels(std::clamp(static_cast<int>(std::lround(mapRect.width() * dpr)), 1, kMaxRaster),
@@ -137,12 +139,14 @@ double PaintFrameMap(Canvas& c, double y, double mapBlock) {
             labels.Put(QPointF(lx, cy - lh / 2), text, palette::kText, true);
         }
     } else {
-        labels.Heading(QPointF(x0, y), QStringLiteral("Frame map"), width);
+        labels.Heading(QPointF(x0, y), {QStringLiteral("Frame map")}, width);
         painter.fillRect(mapRect, palette::kIdle);
-        labels.Put(QPointF(x0 + gap, mapRect.center().y() - lh / 2),
-                   labels.Elided(s.frame <= 0 ? QStringLiteral("No frame: VSSP + VSPP = %1 PCLK").arg(Num(s.frame))
-                                              : QStringLiteral("No lines: HSIP + HSPP = %1 PCLK").arg(Num(s.line)),
-                                 width - 2 * gap));
+        labels.PutWhole(QPointF(x0 + gap, mapRect.center().y() - lh / 2),
+                        s.frame <= 0 ? QStringList{QStringLiteral("No frame: VSSP + VSPP = %1 PCLK").arg(Num(s.frame)),
+                                                   QStringLiteral("No frame")}
+                                     : QStringList{QStringLiteral("No lines: HSIP + HSPP = %1 PCLK").arg(Num(s.line)),
+                                                   QStringLiteral("No lines")},
+                        width - 2 * gap);
     }
     // Legend, with the values behind each colour.
     double lx = x0;

@@ -19,11 +19,16 @@ Labels::Labels(QPainter& painter, const QRectF& bounds, const QFont& font, std::
     : m_painter(painter), m_bounds(bounds), m_font(font), m_bold(font), m_fm(font, painter.device()),
       m_placed(placed) {
     m_bold.setBold(true);
+    // Two spaces: wide enough that "HSSP 22" and "HSPR 1125" never run
+    // together into one phrase.
+    m_clearance = m_fm.horizontalAdvance(QStringLiteral("  "));
 }
 
 bool Labels::Free(const QRectF& r) const {
     if (r.isEmpty() || !m_bounds.contains(r)) return false;
-    return std::none_of(m_placed.begin(), m_placed.end(), [&r](const PlacedLabel& l) { return Overlaps(l.rect, r); });
+    const QRectF kept = r.adjusted(-m_clearance, 0, m_clearance, 0);
+    return std::none_of(m_placed.begin(), m_placed.end(),
+                        [&kept](const PlacedLabel& l) { return Overlaps(l.rect, kept); });
 }
 
 bool Labels::Put(QPointF topLeft, const QString& text, const QColor& colour, bool backdrop) {
@@ -40,17 +45,25 @@ bool Labels::Put(QPointF topLeft, const QString& text, const QColor& colour, boo
     return true;
 }
 
-bool Labels::Heading(QPointF topLeft, const QString& text, double width) {
+bool Labels::PutWhole(QPointF topLeft, const QStringList& texts, double width, const QColor& colour) {
+    for (const QString& text : texts)
+        if (Width(text) <= width && Put(topLeft, text, colour)) return true;
+    return false;
+}
+
+bool Labels::Heading(QPointF topLeft, const QStringList& texts, double width) {
     const QFontMetricsF bold(m_bold, m_painter.device());
-    const QString shown = bold.elidedText(text, Qt::ElideRight, width);
-    const QRectF r(topLeft, QSizeF(bold.horizontalAdvance(shown), Height()));
-    if (shown.isEmpty() || !Free(r)) return false;
-    m_painter.setFont(m_bold);
-    m_painter.setPen(palette::kText);
-    m_painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-    m_painter.setFont(m_font);
-    m_placed.push_back({r, shown});
-    return true;
+    for (const QString& text : texts) {
+        const QRectF r(topLeft, QSizeF(bold.horizontalAdvance(text), Height()));
+        if (text.isEmpty() || r.width() > width || !Free(r)) continue;
+        m_painter.setFont(m_bold);
+        m_painter.setPen(palette::kText);
+        m_painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        m_painter.setFont(m_font);
+        m_placed.push_back({r, text});
+        return true;
+    }
+    return false;
 }
 
 QStringList Labels::Wrap(const QString& text, double width, const QFont& font) const {

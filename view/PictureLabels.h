@@ -31,8 +31,13 @@ public:
     double Width(const QString& text) const { return m_fm.horizontalAdvance(text); }
     double Height() const { return m_fm.height(); }
 
-    // Whether `r` lies inside the bounds and clear of every text written.
+    // Whether `r` lies inside the bounds and clear of every text written,
+    // with the clearance on either side of it along its line, so that two
+    // texts never read as one.
     bool Free(const QRectF& r) const;
+
+    // The room kept between two texts on one line.
+    double Clearance() const { return m_clearance; }
 
     // One line with its top left corner at `topLeft`. A backdrop keeps it
     // readable over the map.
@@ -47,11 +52,13 @@ public:
         return false;
     }
 
-    // A heading: bold, cut to `width`.
-    bool Heading(QPointF topLeft, const QString& text, double width);
+    // The first of `texts` (the whole text, then shorter ones that still say
+    // something whole) that has room at `topLeft` within `width`; nothing
+    // when none has. No text is ever cut.
+    bool PutWhole(QPointF topLeft, const QStringList& texts, double width, const QColor& colour = palette::kText);
 
-    // Text cut with an ellipsis to `width`.
-    QString Elided(const QString& text, double width) const { return m_fm.elidedText(text, Qt::ElideRight, width); }
+    // A heading: bold, the first of `texts` that fits `width` whole.
+    bool Heading(QPointF topLeft, const QStringList& texts, double width);
 
     // `text` broken into lines no wider than `width` (at word boundaries where
     // possible).
@@ -63,6 +70,7 @@ private:
     QFont m_font;
     QFont m_bold;
     QFontMetricsF m_fm;
+    double m_clearance = 0;
     std::vector<PlacedLabel>& m_placed;
 };
 

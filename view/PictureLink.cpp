@@ -17,7 +17,11 @@ QString LinkLine(const TimingScene& scene) {
     return verdict + QStringLiteral(": ") + Text(need);
 }
 
-double PaintLinkBar(Canvas& c, double y) {
+double LinkSectionHeight(const Measures& m, const QStringList& lines) {
+    return m.rowH + m.lh * static_cast<double>(std::max<qsizetype>(lines.size(), 1));
+}
+
+double PaintLinkBar(Canvas& c, double y, const QStringList& lines) {
     QPainter& painter = c.painter;
     Labels& labels = c.labels;
     const TimingScene& scene = c.scene;
@@ -25,11 +29,11 @@ double PaintLinkBar(Canvas& c, double y) {
     const double gap = c.m.gap;
     const double rowH = c.m.rowH;
     const double nameW = c.m.nameW;
-    const double loadH = c.m.loadH;
+    const double loadH = LinkSectionHeight(c.m, lines);
     const QRectF& box = c.box;
     const double x0 = box.left();
     const double width = box.width();
-    if (y + loadH > box.bottom() + 0.5) return y;
+    if (y + rowH > box.bottom() + 0.5) return y;
 
     const qiv::LinkFigures& link = scene.report.link;
     labels.Put(QPointF(x0, y + (rowH - lh) / 2), QStringLiteral("Link"));
@@ -37,7 +41,9 @@ double PaintLinkBar(Canvas& c, double y) {
     const QRectF bar(x0 + nameW, y + rowH * kBarTopShare, barW, std::round(rowH * kBarHeightShare));
     c.out.loadBar = bar;
     painter.fillRect(bar, palette::kIdle);
-    QString barText = QStringLiteral("no load");
+    // The load with the verdict's word, or the load alone where that has no
+    // room; the sentence is the link line's below.
+    QStringList barTexts{QStringLiteral("no load")};
     if (link.utilisation && link.verdict) {
         const double load = *link.utilisation;
         const double shown = std::clamp(load / kBarFullLoad, 0.0, 1.0);
@@ -53,7 +59,8 @@ double PaintLinkBar(Canvas& c, double y) {
                 painter.drawLine(QPointF(hx, fill.bottom()), QPointF(hx + fill.height(), fill.top()));
             painter.restore();
         }
-        barText = Text(qiv::LoadText(load)) + QStringLiteral("  ") + QLatin1String(qiv::VerdictWord(*link.verdict));
+        const QString loadText = Text(qiv::LoadText(load));
+        barTexts = {loadText + QStringLiteral("  ") + QLatin1String(qiv::VerdictWord(*link.verdict)), loadText};
     }
     painter.setPen(QPen(palette::kText, 1.0));
     painter.setBrush(Qt::NoBrush);
@@ -64,15 +71,13 @@ double PaintLinkBar(Canvas& c, double y) {
         painter.setPen(QPen(palette::kText, full ? 2.0 : 1.0, full ? Qt::SolidLine : Qt::DashLine));
         painter.drawLine(QPointF(mx, bar.top() - 3), QPointF(mx, bar.bottom() + 3));
     }
-    labels.Put(QPointF(bar.right() + gap, y + (rowH - lh) / 2), labels.Elided(barText, box.right() - bar.right() - gap));
-    const QStringList lines = labels.Wrap(LinkLine(scene), width, c.font);
-    for (int i = 0; i < std::min<int>(2, lines.size()); ++i)
-        labels.Put(QPointF(x0, y + rowH + i * lh),
-                   i == 1 && lines.size() > 2 ? labels.Elided(lines[i] + QStringLiteral(" ..."), width) : lines[i]);
+    labels.PutWhole(QPointF(bar.right() + gap, y + (rowH - lh) / 2), barTexts, box.right() - bar.right() - gap);
+    if (y + loadH > box.bottom() + 0.5) return y + rowH + gap;
+    for (qsizetype i = 0; i < lines.size(); ++i) labels.Put(QPointF(x0, y + rowH + static_cast<double>(i) * lh), lines[i]);
     return y + loadH + gap;
 }
 
-void PaintFindings(Canvas& c, double y, double room, const std::vector<QStringList>& findings) {
+void PaintFindings(Canvas& c, double y, double room, const std::vector<QStringList>& findings, bool counted) {
     Labels& labels = c.labels;
     const double lh = c.m.lh;
     const QRectF& box = c.box;
@@ -90,7 +95,7 @@ void PaintFindings(Canvas& c, double y, double room, const std::vector<QStringLi
         ++shown;
     }
     // "No findings" is no finding to count when it has no room.
-    if (shown < findings.size() && !c.scene.report.findings.empty() && y + lh <= box.bottom() + 0.5)
+    if (shown < findings.size() && counted && y + lh <= box.bottom() + 0.5)
         labels.Put(QPointF(x0, y), QStringLiteral("... and %1 more %2").arg(findings.size() - shown).arg(findings.size() - shown == 1 ? "finding" : "findings"));
 }
 

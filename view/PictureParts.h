@@ -66,7 +66,7 @@ struct Measures {
     double rowH = 0;         // one trace row
     double nameW = 0;        // the column of row names (VS, HS, DE, Link)
     double traceBlockH = 0;  // a heading, three trace rows and the axis
-    double loadH = 0;        // the load bar's row and two lines below it
+    double loadH = 0;        // the load bar's row and two lines below it (the least the smallest picture holds)
 };
 
 Measures MeasuresOf(const QFontMetricsF& fm);
@@ -92,7 +92,9 @@ struct Signals {
 
 Signals SignalsOf(const qiv::TimingValues& t);
 
-// The picture's title line: frame and line length, and the frame rate.
+// The picture's title line: frame and line length, and the frame rate; then
+// shorter texts for a narrow picture, each whole.
+QStringList TitleTexts(const TimingScene& scene, const Signals& s);
 QString TitleText(const TimingScene& scene, const Signals& s);
 QString FindingLineText(const qiv::Finding& f);
 // "OK: the line needs ... ns of ... ns (...) at ... Mbps on ... lanes", or the
@@ -119,10 +121,15 @@ double PaintFrameMap(Canvas& c, double y, double mapBlock);
 // zoom), each only when it has room.
 double PaintFrameTraces(Canvas& c, double y);
 double PaintZoom(Canvas& c, double y);
-// The link load bar with its load and verdict, and the line's need below it.
-double PaintLinkBar(Canvas& c, double y);
+// The height of the link section: the bar's row and the link line's
+// `lines` below it.
+double LinkSectionHeight(const Measures& m, const QStringList& lines);
+// The link load bar with its load and verdict, and below it the link line
+// wrapped to `lines`, all of it or none.
+double PaintLinkBar(Canvas& c, double y, const QStringList& lines);
 // The findings (each wrapped to lines), as many as fit above the lower of
-// the box's bottom and `y + room`; the rest counted.
-void PaintFindings(Canvas& c, double y, double room, const std::vector<QStringList>& findings);
+// the box's bottom and `y + room`; the rest counted when `counted` (the
+// findings are findings, not the sentence that there are none).
+void PaintFindings(Canvas& c, double y, double room, const std::vector<QStringList>& findings, bool counted);
 
 }  // namespace timingview::picture

@@ -74,8 +74,10 @@ struct Stretch {
     QString text;
 };
 
-// Writes each stretch's text centred over it when it fits there, else just
-// after it or just before it, in the row's middle; left out without room.
+// Writes each stretch's text in the row's middle: centred over the stretch
+// when it fits there, else at the stretch's right or left end inside it (clear
+// of a neighbour's label that reaches in), else just after or just before it;
+// left out without room.
 void LabelStretches(Labels& labels, const QRectF& row, i64 windowFrom, i64 windowSpan,
                     const std::vector<Stretch>& stretches) {
     const auto xOf = [&](i64 p) {
@@ -90,7 +92,11 @@ void LabelStretches(Labels& labels, const QRectF& row, i64 windowFrom, i64 windo
         const double x0 = xOf(s.from);
         const double x1 = xOf(s.to);
         const double w = labels.Width(s.text);
-        if (x1 - x0 >= w + 2 * pad && labels.Put(QPointF((x0 + x1 - w) / 2, top), s.text)) continue;
+        if (x1 - x0 >= w + 2 * pad &&
+            labels.PutFirst(std::array<QPointF, 3>{QPointF((x0 + x1 - w) / 2, top), QPointF(x1 - pad - w, top),
+                                                   QPointF(x0 + pad, top)},
+                            s.text))
+            continue;
         labels.PutFirst(std::array<QPointF, 2>{QPointF(x1 + pad, top), QPointF(x0 - pad - w, top)}, s.text);
     }
 }
@@ -184,7 +190,10 @@ double PaintTraceBlock(Canvas& c, double y, bool whole) {
     std::vector<Cover> cover;
     if (y + traceBlockH > box.bottom() + 0.5) return y;
     if (whole && s.frame <= 0) {
-        labels.Put(QPointF(x0, y), labels.Elided(QStringLiteral("No frame to draw: VSSP + VSPP = %1 PCLK").arg(Num(s.frame)), width));
+        labels.PutWhole(QPointF(x0, y),
+                        {QStringLiteral("No frame to draw: VSSP + VSPP = %1 PCLK").arg(Num(s.frame)),
+                         QStringLiteral("No frame to draw")},
+                        width);
         return y + traceBlockH + gap;
     }
     i64 lineFrom = 0;
@@ -192,21 +201,23 @@ double PaintTraceBlock(Canvas& c, double y, bool whole) {
     if (!whole) LineWindow(t, s, lineFrom, lineSpan);
     const i64 from = whole ? 0 : lineFrom;
     const i64 span = whole ? s.frame : lineSpan;
-    QString title;
+    // The heading as a whole, then shorter where the width is short.
+    QStringList titles;
     if (whole) {
-        title = QStringLiteral("Whole frame: PCLK 0 to %1").arg(Num(s.frame));
+        titles << QStringLiteral("Whole frame: PCLK 0 to %1").arg(Num(s.frame)) << QStringLiteral("Whole frame");
     } else {
-        title = QStringLiteral("First active line, zoomed: PCLK %1 to %2").arg(Num(from), Num(from + span));
+        const QString window = QStringLiteral("First active line, zoomed: PCLK %1 to %2").arg(Num(from), Num(from + span));
         if (!s.de.Empty() && !s.hs.Empty()) {
             const i64 k = s.hs.FirstEndingAfter(from);
             if (k < s.hs.Count()) {
                 const i64 lead = s.de.First() - s.hs.Start(k);
-                title += lead >= 0 ? QStringLiteral(" (DE starts %1 PCLK after HS)").arg(Num(lead))
-                                   : QStringLiteral(" (DE starts %1 PCLK before HS)").arg(Num(-lead));
+                titles << window + (lead >= 0 ? QStringLiteral(" (DE starts %1 PCLK after HS)").arg(Num(lead))
+                                              : QStringLiteral(" (DE starts %1 PCLK before HS)").arg(Num(-lead)));
             }
         }
+        titles << window << QStringLiteral("First active line, zoomed") << QStringLiteral("First active line");
     }
-    labels.Heading(QPointF(x0, y), title, width);
+    labels.Heading(QPointF(x0, y), titles, width);
     const QRectF traces(x0 + nameW, y + lh, std::floor(width - nameW), 3 * rowH);
     (whole ? out.frameTraces : out.lineTraces) = traces;
     if (!whole) {

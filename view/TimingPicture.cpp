@@ -28,12 +28,15 @@ QString Fixed(double v, int decimals) { return QString::fromStdString(numtext::F
 QString Shortest(double v) { return QString::fromStdString(numtext::FormatShortest(v)); }
 
 // The height of everything but the frame map and the findings: the title,
-// two trace blocks and the link section, each with the space after it.
-double FixedHeight(const Measures& m) { return m.lh + m.gap + 2 * (m.traceBlockH + m.gap) + m.loadH + m.gap; }
+// two trace blocks and the link section of `linkH`, each with the space after
+// it.
+double FixedHeight(const Measures& m, double linkH) {
+    return m.lh + m.gap + 2 * (m.traceBlockH + m.gap) + linkH + m.gap;
+}
 
-// The title line, cut to the width.
+// The title line: the first of its texts that fits the width whole.
 double PaintTitle(Canvas& c, double y) {
-    c.labels.Heading(QPointF(c.box.left(), y), TitleText(c.scene, c.s), c.box.width());
+    c.labels.Heading(QPointF(c.box.left(), y), TitleTexts(c.scene, c.s), c.box.width());
     return y + c.m.lh + c.m.gap;
 }
 
@@ -70,19 +73,29 @@ Signals SignalsOf(const qiv::TimingValues& t) {
 
 QString FindingLineText(const qiv::Finding& f) { return Text(qiv::FindingLine(f)); }
 
-QString TitleText(const TimingScene& scene, const Signals& s) {
-    QString text;
-    if (s.frame > 0 && s.line > 0)
-        text = QStringLiteral("Frame %1 PCLK: %2 lines of %3 PCLK")
-                   .arg(Num(s.frame), Fixed(static_cast<double>(s.frame) / static_cast<double>(s.line), 1),
-                        Num(s.line));
-    else
-        text = QStringLiteral("Frame VSSP + VSPP = %1 PCLK, line HSIP + HSPP = %2 PCLK").arg(Num(s.frame), Num(s.line));
+QStringList TitleTexts(const TimingScene& scene, const Signals& s) {
     const double pclk = scene.inputs.dPclkMHz;
-    if (s.frame > 0 && Usable(pclk))
-        text += QStringLiteral(", %1 fps at %2 MHz").arg(Fixed(qiv::FrameRateOf(pclk, s.frame), 3), Shortest(pclk));
-    return text;
+    const QString rate = s.frame > 0 && Usable(pclk)
+                             ? QStringLiteral(", %1 fps at %2 MHz").arg(Fixed(qiv::FrameRateOf(pclk, s.frame), 3), Shortest(pclk))
+                             : QString();
+    if (s.frame <= 0 || s.line <= 0) {
+        const QString sums =
+            QStringLiteral("Frame VSSP + VSPP = %1 PCLK, line HSIP + HSPP = %2 PCLK").arg(Num(s.frame), Num(s.line));
+        return {sums + rate, sums};
+    }
+    // The frame's PCLK count is its lines times its line: the shorter texts
+    // leave it out first, then the clock, then the frame rate.
+    const QString lines =
+        QStringLiteral("%1 lines of %2 PCLK").arg(Text(qiv::FrameLinesText(s.frame, s.line)), Num(s.line));
+    QStringList texts{QStringLiteral("Frame %1 PCLK: ").arg(Num(s.frame)) + lines + rate,
+                      QStringLiteral("Frame: ") + lines + rate};
+    if (Usable(pclk))
+        texts << QStringLiteral("Frame: ") + lines + QStringLiteral(", %1 fps").arg(Fixed(qiv::FrameRateOf(pclk, s.frame), 3));
+    texts << QStringLiteral("Frame: ") + lines;
+    return texts;
 }
+
+QString TitleText(const TimingScene& scene, const Signals& s) { return TitleTexts(scene, s).front(); }
 
 }  // namespace picture
 
@@ -127,19 +140,25 @@ PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& sc
     const Signals s = SignalsOf(scene.inputs.timing);
     Canvas c{painter, labels, font, m, box, scene, s, out};
 
-    // The findings, each wrapped to the width.
+    // The findings, each wrapped to the width. The link section says what
+    // the load findings say, so they are not said again below it.
     std::vector<QStringList> findings;
     double findingsH = 0;
     if (scene.report.findings.empty()) {
         findings.push_back(labels.Wrap(QString::fromLatin1(qiv::kNoFindingsText), box.width(), font));
     } else {
-        for (const qiv::Finding& f : scene.report.findings) findings.push_back(labels.Wrap(FindingLineText(f), box.width(), font));
+        for (const qiv::Finding& f : scene.report.findings)
+            if (qiv::FamilyOf(f.code) != qiv::FindingFamily::Load)
+                findings.push_back(labels.Wrap(FindingLineText(f), box.width(), font));
     }
     for (const QStringList& f : findings) findingsH += lh * static_cast<double>(f.size());
+    // The link's verdict and need, wrapped whole below the bar.
+    const QStringList linkLines = labels.Wrap(LinkLine(scene), box.width(), font);
+    const double linkH = LinkSectionHeight(m, linkLines);
 
     // Heights: everything but the map is fixed; the map takes what is left
     // once the findings have room, or gives way to them when it would be tiny.
-    const double left = box.height() - FixedHeight(m);
+    const double left = box.height() - FixedHeight(m, linkH);
     const double minMapBlock = lh + kMinMapLines * lh + lh + m.gap;
     double findingsRoom = std::min(findingsH, std::max(kMinFindingsLines * lh, left * kFindingsShare));
     double mapBlock = left - findingsRoom;
@@ -152,8 +171,8 @@ PictureLayout Paint(QPainter& painter, const QRectF& area, const TimingScene& sc
     if (mapBlock > 0) y = PaintFrameMap(c, y, mapBlock);
     y = PaintFrameTraces(c, y);
     y = PaintZoom(c, y);
-    y = PaintLinkBar(c, y);
-    PaintFindings(c, y, findingsRoom, findings);
+    y = PaintLinkBar(c, y, linkLines);
+    PaintFindings(c, y, findingsRoom, findings, !scene.report.findings.empty());
 
     painter.restore();
     return out;
@@ -170,7 +189,7 @@ QSize MinimumSize(const QFont& font) {
     // Title, two trace blocks, the link bar and its line, and three lines of
     // findings: a first finding wrapped to two lines and the count of the
     // others, or the two lines of "No findings".
-    const double height = FixedHeight(m) + 3 * m.lh;
+    const double height = FixedHeight(m, m.loadH) + 3 * m.lh;
     // The bar takes its share of the width beside the names; the rest holds
     // the load and the verdict.
     const double barText = fm.horizontalAdvance(QStringLiteral("100.0 %  Tight"));

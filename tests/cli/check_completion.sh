@@ -89,7 +89,7 @@ expect 'orvane-cli nonsense '
 
 # Only the options that go with those on the line, each once: the options
 # of every form that takes all of them. The help is offered on an empty line.
-expect 'orvane-cli generate settings.qiv --fit ' --width --height --fps --format --max-load
+expect 'orvane-cli generate settings.qiv --fit ' --width --height --fps --format --max-load --receiver
 expect 'orvane-cli generate settings.qiv --fit --v'
 expect 'orvane-cli generate settings.qiv --vblank 45 --f' --fps --format
 expect 'orvane-cli generate settings.qiv --format=rgb888 --m' --modeline --max-load

@@ -627,7 +627,12 @@ void TestCliInProcess::modesOnTheExample() {
     QCOMPARE(text.status, 0);
     QVERIFY2(text.out.startsWith("YUV4:2:2 8bit (2 pixels per PCLK); 4 lanes at 800 Mbps, continuous clock\n"),
              qPrintable(text.out));
-    QVERIFY2(text.out.contains(QRegularExpression("\nVIC 16 1920x1080p60 +148.5 +74.25  67.5 % ok\n")),
+    QVERIFY2(text.out.contains(QRegularExpression("\nTIMING +ASPECT +CLOCK MHz +PCLK MHz  LINK\n")),
+             qPrintable(text.out));
+    QVERIFY2(text.out.contains(QRegularExpression("\nVIC 16 1920x1080p60 +16:9 +148.5 +74.25  67.5 % ok\n")),
+             qPrintable(text.out));
+    // VIC 16 and VIC 76 share every count and clock: the ratio tells them apart.
+    QVERIFY2(text.out.contains(QRegularExpression("\nVIC 76 1920x1080p60 +64:27 +148.5 +74.25  67.5 % ok\n")),
              qPrintable(text.out));
     QVERIFY(!text.out.contains("VIC 5 ") && !text.out.contains("cannot"));
 
@@ -636,7 +641,7 @@ void TestCliInProcess::modesOnTheExample() {
     for (const QJsonValue& row : rows) QVERIFY(row["makeable"].toBool());
     const QJsonObject vic16 = Named(rows, "VIC 16");
     const QJsonObject expected{{"name", "VIC 16"}, {"source", "cta"}, {"vic", 16}, {"timing", "1920x1080p60"},
-                               {"hactive", 1920}, {"hfront", 88}, {"hsync", 44}, {"hback", 148}, {"htotal", 2200},
+                               {"aspect", "16:9"}, {"hactive", 1920}, {"hfront", 88}, {"hsync", 44}, {"hback", 148}, {"htotal", 2200},
                                {"vactive", 1080}, {"vfront", 4}, {"vsync", 5}, {"vback", 36}, {"vtotal", 1125},
                                {"pixel_clock_khz", 148500}, {"refresh_hz", 60}, {"interlaced", false},
                                {"hsync_positive", true}, {"vsync_positive", true}, {"pclk_mhz", 74.25},
@@ -657,6 +662,12 @@ void TestCliInProcess::modesOnTheExample() {
                                                          "(RGB888 would give 25.175 MHz)"));
     // Only the clock is refused: the link figures are there.
     QVERIFY(dmt04.contains("verdict"));
+    // A DMT mode has the ratio its standard names it by, not one reduced from
+    // its size (1366x768 would reduce to 683:384).
+    QCOMPARE(dmt04["aspect"].toString(), QStringLiteral("4:3"));
+    QCOMPARE(Named(all, "DMT 0x51")["aspect"].toString(), QStringLiteral("16:9"));
+    QCOMPARE(Named(all, "DMT 0x16")["aspect"].toString(), QStringLiteral("5:3"));
+    QCOMPARE(Named(all, "VIC 219")["aspect"].toString(), QStringLiteral("256:135"));
 
     // Options override the file; without a file the defaults are the example's link.
     const QJsonObject rgb2 = Named(ModesJson(RunCli({"modes", example, "--format", "rgb888", "--lanes", "2", "--json"})),
@@ -686,6 +697,12 @@ void TestCliInProcess::modesOfAnEdid() {
                                    "edid-established"}));
     QCOMPARE(rows[9]["dmt_id"].toInt(), 4);
     QVERIFY(rows[3]["native"].toBool());
+    // A detailed timing states no ratio; a VIC or DMT mode the EDID names keeps
+    // the catalogue's.
+    QVERIFY(!rows[0].toObject().contains("aspect"));
+    QCOMPARE(rows[3]["aspect"].toString(), QStringLiteral("16:9"));
+    QCOMPARE(rows[9]["aspect"].toString(), QStringLiteral("4:3"));
+    QVERIFY(!rows[8].toObject().contains("aspect"));
     QCOMPARE(rows[8].toObject().value("reason").toString(),
              QStringLiteral("VIC 230 is not in the catalogue: its timing is unknown"));
     QVERIFY(!rows[8].toObject().contains("hactive"));
@@ -815,9 +832,10 @@ void TestCliInProcess::modesOfAFormula() {
     QCOMPARE(text.status, 0);
     const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);  // the link, the heading, the row
+    QVERIFY(!row.contains("aspect"));  // a formula's timing states no ratio
     const QString clocks = counts.isEmpty()
-                               ? QStringLiteral(" +- +-  ")
-                               : " +" + QString::number(clockKhz / 1000.0) + " +" + QString::number(pclk) + "  ";
+                               ? QStringLiteral(" +- +- +-  ")
+                               : " +- +" + QString::number(clockKhz / 1000.0) + " +" + QString::number(pclk) + "  ";
     QVERIFY2(lines[2].contains(QRegularExpression("^" + QRegularExpression::escape(name + " " + timing) + clocks)),
              qPrintable(lines[2]));
     QVERIFY2(reason.isEmpty() ? lines[2].endsWith(" % ok") : lines[2].contains("  cannot: " + reason),

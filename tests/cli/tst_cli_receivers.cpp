@@ -117,6 +117,9 @@ private slots:
     void exportVerdict_data();
     void exportVerdict();
     void drawFindings();
+    void fit_data();
+    void fit();
+    void generateFit();
 
 private:
     QString User(const QString& name) const { return m_config.path() + "/Orvane/receivers/" + name; }
@@ -732,6 +735,86 @@ void TestCliReceivers::drawFindings() {
     QCOMPARE(RunCli({"draw", example, "-o", Scratch("none.svg"), "--receiver", "no-such-rx"}).status,
              int(kExitUsage));
     QVERIFY(!QFile::exists(Scratch("none.svg")));
+}
+
+// fit with a receiver: refused at once for what the picture or link breaks,
+// refused on the line for the pixel rate, and otherwise the fit without one.
+void TestCliReceivers::fit_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");       // the message, "" for a fit
+    QTest::addColumn<QString>("refused");   // the JSON "refused", "" for a fit
+    QTest::addColumn<QString>("finding");   // the JSON "finding", "" for none
+    const QString stm = QStringLiteral(ORVANE_RECEIVER_PROFILES "/stm32mp25-csi.toml");
+    const QStringList hd{"fit", "--width", "1920", "--height", "1080", "--fps", "60"};
+    const QStringList uhd{"fit", "--width", "3840", "--height", "2160", "--format", "raw10", "--lanes", "4",
+                          "--rate", "1500", "--receiver", "rp1-cfe-pisp"};
+    QTest::newRow("4 lanes into a 2-lane receiver")
+        << (hd + QStringList{"--lanes", "4", "--rate", "800", "--receiver", stm}) << int(kExitRefused)
+        << "orvane-cli: fit refused [receiver]: STM32MP25 CSI takes 1 or 2 lanes, not 4\n" << "receiver"
+        << "rx-lanes";
+    QTest::newRow("2 lanes at 1500: the fit without a receiver")
+        << (hd + QStringList{"--lanes", "2", "--rate", "1500", "--receiver", stm}) << int(kExitOk) << "" << ""
+        << "";
+    QTest::newRow("4K60 beyond the pixel rate")
+        << (uhd + QStringList{"--fps", "60"}) << int(kExitRefused)
+        << "orvane-cli: fit refused [line]: no listed PCLK gives a line long enough for Raspberry Pi 5 CFE into the "
+           "PiSP front end within a frame of 2170 lines: 3840 pixels at most 380 Mpixel/s need a line of 10105.3 ns "
+           "but 2170 lines at 60 fps leave 7680.5 ns; no listed data rate or lane count helps\n"
+        << "line" << "";
+    QTest::newRow("4K30 within it: the fit without a receiver")
+        << (uhd + QStringList{"--fps", "30"}) << int(kExitOk) << "" << "" << "";
+    QTest::newRow("--batch takes no receiver")
+        << QStringList{"fit", "--batch", "--receiver", "stm32mp25-csi"} << int(kExitUsage)
+        << "orvane-cli: --batch reads every input from standard input and takes no other option\n" << "" << "";
+}
+
+void TestCliReceivers::fit() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QString, refused);
+    QFETCH(QString, finding);
+    const Result r = RunCli(arguments);
+    QCOMPARE(r.status, status);
+    if (status == kExitUsage) {
+        QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
+        return;
+    }
+    QCOMPARE(r.err, err);
+    if (status == kExitOk) {
+        // The same fit as without the receiver.
+        QStringList without = arguments;
+        const qsizetype at = without.indexOf("--receiver");
+        without.remove(at, 2);
+        QCOMPARE(r.out, RunCli(without).out);
+        return;
+    }
+    const QJsonObject json = JsonOf(RunCli(arguments << "--json"));
+    QCOMPARE(json["refused"].toString(), refused);
+    QCOMPARE(json["finding"].toString(), finding);
+    QCOMPARE(json.contains("finding"), !finding.isEmpty());
+    QCOMPARE("orvane-cli: fit refused [" + refused + "]: " + json["reason"].toString() + "\n", err);
+}
+
+// generate FILE --fit with a receiver: the file's link judged, a refusal
+// leaves the file as it was, a fit is the one without a receiver.
+void TestCliReceivers::generateFit() {
+    const QString file = Example("fit.qiv");
+    const QByteArray before = testsupport::ReadAll(file);
+    const QStringList picture{"--fit", "--width", "1280", "--height", "720", "--fps", "60"};
+    const Result refused = RunCli(QStringList{"generate", file} + picture +
+                                  QStringList{"--receiver", QStringLiteral(ORVANE_RECEIVER_PROFILES "/stm32mp25-csi.toml")});
+    QCOMPARE(refused.status, int(kExitRefused));
+    QCOMPARE(refused.err, "orvane-cli: " + file + ": fit refused [receiver]: STM32MP25 CSI takes 1 or 2 lanes, not 4\n");
+    QCOMPARE(testsupport::ReadAll(file), before);
+
+    const QString plain = Example("fit-plain.qiv");
+    QCOMPARE(RunCli(QStringList{"generate", file} + picture + QStringList{"--receiver", "imx8mp-csis"}).status,
+             int(kExitOk));
+    QCOMPARE(RunCli(QStringList{"generate", plain} + picture).status, int(kExitOk));
+    QCOMPARE(testsupport::ReadAll(file), testsupport::ReadAll(plain));
+    QVERIFY(testsupport::ReadAll(file) != before);
 }
 
 QTEST_MAIN(TestCliReceivers)

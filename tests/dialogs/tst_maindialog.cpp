@@ -8,6 +8,7 @@
 #include "SettingMIPIAdvDlg.h"
 #include "TimingViewPage.h"
 #include "resource.h"
+#include "tk_dlu.h"
 #include "tk_template.h"
 
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 using testsupport::ScriptedServices;
@@ -92,6 +94,7 @@ private slots:
     void construction();
     void tabHost();
     void pageFillsTheDisplayArea();
+    void formCentredInThePage();
     void tabIndexThatNamesNoTab_data();
     void tabIndexThatNamesNoTab();
     void escapeInThePageCancels_data();
@@ -187,6 +190,40 @@ void TestMainDialog::pageFillsTheDisplayArea() {
                             .arg(pageTemplateSize.height())
                             .arg(pageRect.width())
                             .arg(pageRect.height())));
+}
+
+// The tab's area is wider than the form: the form stands in its middle, with
+// the same margin either side, and no empty strip down the right; the way-out
+// buttons move with it.
+void TestMainDialog::formCentredInThePage() {
+    SettingsFile file;
+    ScriptedServices script;
+    int left = -1;
+    int right = -1;
+    QPoint frameToButton;
+    script.runs[IDD_ORVANE_DIALOG].before = [&](tk::Dialog& d) {
+        auto& dlg = static_cast<COrvaneDlg&>(d);
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        SettingMIPIAdvDlg* page = PageOf(dlg);
+        QRect form;
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!control->isHidden()) form |= control->geometry();
+        left = form.left();
+        right = page->width() - 1 - form.right();
+        // One lane: the rate button shows, in its place beside the times.
+        page->Combo(IDC_LANE_COUNT)->SetCurSel(0);
+        page->ShowLinkCheck();
+        QWidget* rate = page->GetDlgItem(IDC_LINK_USE_RATE);
+        QVERIFY(!rate->isHidden());
+        frameToButton = rate->pos() - page->GetDlgItem(IDC_LINK_LOAD_BAR)->pos();
+    };
+    COrvaneDlg dlg(file.local, file.local);
+    dlg.DoModal();
+    QVERIFY2(left > 0 && std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 | %2").arg(left).arg(right)));
+    // Where the template puts the button (204, 329) from the bar (14, 318).
+    const tk::BaseUnits units = tk::BaseUnitsOf(tk::TemplateFont(tk::Template(IDD_SETTING_MIPI_ADV)));
+    QCOMPARE(frameToButton, tk::DluToPixels(QRect(204, 329, 0, 0), units).topLeft() -
+                                tk::DluToPixels(QRect(14, 318, 0, 0), units).topLeft());
 }
 
 // Tab indexes 0 and 1 name the settings page and the timing view; any other

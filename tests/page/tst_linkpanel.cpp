@@ -6,9 +6,10 @@
 #include "TimingSynthesis.h"
 #include "tk_controls.h"
 
-#include <QPushButton>
-
+#include <QAccessible>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <functional>
@@ -53,9 +54,12 @@ private slots:
     void followsTheForm_data();
     void followsTheForm();
     void noLaneCount();
-    void findingsInTheTooltip();
+    void everyFindingShownWhole_data();
+    void everyFindingShownWhole();
     void wayOut_data();
     void wayOut();
+    void wayOutInOnePlace();
+    void buttonsNamedByWhatTheyShow();
     void notesSayWhatApplyChanges_data();
     void notesSayWhatApplyChanges();
     void notesFollowTheOperator();
@@ -151,7 +155,7 @@ void TestLinkPanel::noLaneCount() {
     QCOMPARE(Shown(p.page, IDC_LINK_LINE_TIME), QStringLiteral("30.734 \u00b5s"));
     QCOMPARE(Shown(p.page, IDC_LINK_BURST_TIME), QStringLiteral("-"));
     QCOMPARE(p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription(),
-             QStringLiteral("Note: Lane index 7 names no lane count; Apply writes -1 (no lanes). "
+             QStringLiteral("Note: Lane index 7 names no lane count; Apply writes -1 (no lanes)\n"
                             "Warning: No lane count: lane index -1 names none of 1 to 4 lanes"));
     QCOMPARE(qobject_cast<tk::LevelBar*>(p.page.GetDlgItem(IDC_LINK_LOAD_BAR))->Color(), QColor(0x9a, 0x9a, 0x9a));
 
@@ -161,28 +165,64 @@ void TestLinkPanel::noLaneCount() {
     QCOMPARE(Shown(p.page, IDC_LINK_LOAD), QStringLiteral("126.4 %"));
 }
 
-// The line shows the first problem, cut to the label's width; the tooltip
-// lists every finding.
-void TestLinkPanel::findingsInTheTooltip() {
-    StandalonePage p(SetExample);
-    Type(p.page, IDC_HSPP, QStringLiteral("1496"));
-    auto* label = qobject_cast<QLabel*>(p.page.GetDlgItem(IDC_LINK_FINDING));
-    QVERIFY(label);
-    const QStringList tip = label->toolTip().split(QLatin1Char('\n'));
-    QCOMPARE(tip.size(), 2);
-    QVERIFY2(tip[0].startsWith(QLatin1String("Warning: Link tight: ")), qPrintable(tip[0]));
-    QVERIFY2(tip[1].startsWith(QLatin1String("Warning: HS line HSIP + HSPP = 64 + 1496 = 1560 PCLK")), qPrintable(tip[1]));
-    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
-    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
-
-    // Back to a consistent timing: the line and the tooltip say so.
-    Type(p.page, IDC_HSPP, QStringLiteral("4500"));
-    QCOMPARE(label->text(), QStringLiteral("Timing consistent"));
-    QVERIFY(!label->toolTip().contains(QLatin1String("Warning")));
+// The findings area shows every note and finding, one to a line, whole: the
+// label holds the whole text, wraps it to its width and is tall enough for
+// every wrapped line (the area scrolls when it holds more than it shows); the
+// one-line labels hold their whole texts within their widths.
+void TestLinkPanel::everyFindingShownWhole_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("hspp");  // typed into HSPP after the first fill; "" none
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("two warnings") << Edit(SetExample) << "1496"
+                                  << QStringList{"Warning: Link tight: the line needs 10002.5 ns of 10505.1 ns (95.2 %) "
+                                                 "at 800 Mbps on 4 lanes, less than 10 % to spare",
+                                                 "Warning: HS line HSIP + HSPP = 64 + 1496 = 1560 PCLK differs from DE "
+                                                 "line DEPP + DEIP = 960 + 3604 = 4564 PCLK"};
+    QTest::newRow("four notes and a warning") << Edit([](sQIVSettingInfo2& r) {
+        SetExample(r);
+        r.nByteSwap = 9;
+        r.nPixelFormat = 5;
+        r.nExtSyncMode = 0x7FF;
+        r.bContinuousClock = 5;
+        r.dPclkMHz = 150;
+    }) << "" << QStringList{"Note: Byte swap 9 is not a byte order; Apply writes 0 (D3,D2,D1,D0)",
+                           "Note: Pixel format code 5 has no entry; Apply writes 0 (YUV4:2:2 8bit)",
+                           "Note: ExtSyncMode 2047 has bits outside mode, polarity and stretch; Apply writes 819",
+                           "Note: ContinuousClock 5 is neither 0 nor 1; Apply writes 1",
+                           "Warning: PCLK 150 MHz is not one of the device's pixel clocks"};
+    QTest::newRow("over with no way out") << Edit(SetExample) << "0"
+                                          << QStringList{"Error: Not a frame: HSPP 0 (counts must be positive, start "
+                                                         "positions not negative)"};
 }
 
+void TestLinkPanel::everyFindingShownWhole() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, hspp);
+    QFETCH(QStringList, lines);
+    StandalonePage p(edit);
+    p.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.page));
+    if (!hspp.isEmpty()) Type(p.page, IDC_HSPP, hspp);
+    QApplication::processEvents();
 
-
+    auto* label = qobject_cast<QLabel*>(p.page.GetDlgItem(IDC_LINK_FINDING));
+    QVERIFY(label);
+    QVERIFY2(label->text().startsWith(lines.join(QLatin1Char('\n'))), qPrintable(label->text()));
+    QVERIFY(label->wordWrap());
+    QVERIFY(!label->text().contains(QChar(0x2026)));
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    // Nothing of the area lies outside the panel's frame.
+    auto* area = p.page.findChild<QScrollArea*>();
+    QVERIFY(area);
+    QCOMPARE(area->widget(), label);
+    QCOMPARE(label->width(), area->viewport()->width());
+    for (int id : {IDC_LINK_LOAD, IDC_LINK_VERDICT, IDC_LINK_LINE_TIME, IDC_LINK_BURST_TIME}) {
+        auto* one = qobject_cast<QLabel*>(p.page.GetDlgItem(id));
+        QVERIFY2(one->fontMetrics().horizontalAdvance(one->text()) <= one->width(), qPrintable(one->text()));
+        QCOMPARE(one->text(), one->accessibleDescription());
+    }
+}
 
 namespace {
 
@@ -197,6 +237,18 @@ void Tight1080p60(sQIVSettingInfo2& r) {
     const TimingSynthesisResult t = SynthesizeTiming(1920, 1080, 60.0, 45, true, 1);
     QVERIFY(t.bSuccess);
     qiv::TakeTiming(r, GeneratorTake(t, 1));
+}
+
+// The same on 1 lane at the fastest listed rate: only more lanes help.
+void OneLaneAtTheFastestRate1080p60(sQIVSettingInfo2& r) {
+    Tight1080p60(r);
+    r.nLaneIndex = 0;
+    r.dDataRateMbps = 2500;
+}
+
+QString AccessibleName(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QStringLiteral("<no interface>");
 }
 
 // The button's text while shown, "" when hidden.
@@ -219,6 +271,8 @@ void TestLinkPanel::wayOut_data() {
     QTest::newRow("bundled example: ok, nothing offered") << Edit(SetExample) << "" << "" << "" << "";
     QTest::newRow("1 lane: over") << Edit(OneLane) << "Use 1200 Mbps" << "Use 2 lanes" << "84.6 %" << "63.8 %";
     QTest::newRow("tight at 4 lanes: only a rate") << Edit(Tight1080p60) << "Use 1000 Mbps" << "" << "77.6 %" << "";
+    QTest::newRow("1 lane at 2500 Mbps: only lanes") << Edit(OneLaneAtTheFastestRate1080p60) << "" << "Use 2 lanes" << ""
+                                                     << "62.4 %";
 }
 
 void TestLinkPanel::wayOut() {
@@ -257,6 +311,49 @@ void TestLinkPanel::wayOut() {
     }
 }
 
+// The way out sits in one place whatever it offers: the first button shown
+// stands where the rate button stands when both are offered.
+void TestLinkPanel::wayOutInOnePlace() {
+    StandalonePage both(OneLane);
+    StandalonePage rateOnly(Tight1080p60);
+    StandalonePage lanesOnly(OneLaneAtTheFastestRate1080p60);
+    QWidget* rate = both.page.GetDlgItem(IDC_LINK_USE_RATE);
+    QWidget* lanes = both.page.GetDlgItem(IDC_LINK_USE_LANES);
+    QVERIFY(!rate->isHidden() && !lanes->isHidden());
+    QVERIFY(!rate->geometry().intersects(lanes->geometry()));
+    QCOMPARE(rateOnly.page.GetDlgItem(IDC_LINK_USE_RATE)->pos(), rate->pos());
+    QVERIFY(rateOnly.page.GetDlgItem(IDC_LINK_USE_LANES)->isHidden());
+    QCOMPARE(lanesOnly.page.GetDlgItem(IDC_LINK_USE_LANES)->pos(), rate->pos());
+    QVERIFY(lanesOnly.page.GetDlgItem(IDC_LINK_USE_RATE)->isHidden());
+
+    // An offer that changes moves the buttons with it: a line of 1800 + 64
+    // PCLK on 1 lane needs more than the fastest rate, and 4 lanes fit it.
+    const QPoint first = rate->pos();
+    Type(both.page, IDC_HSPP, QStringLiteral("1800"));
+    QVERIFY(rate->isHidden());
+    QCOMPARE(Offered(both.page, IDC_LINK_USE_LANES), QStringLiteral("Use 4 lanes"));
+    QCOMPARE(lanes->pos(), first);
+}
+
+// A screen reader hears what a button shows: the way-out buttons by their
+// offer, as it changes, and the Standard Timing button by its caption.
+void TestLinkPanel::buttonsNamedByWhatTheyShow() {
+    StandalonePage p(OneLane);
+    QCOMPARE(AccessibleName(p.page.GetDlgItem(IDC_LINK_USE_RATE)), QStringLiteral("Use 1200 Mbps"));
+    QCOMPARE(AccessibleName(p.page.GetDlgItem(IDC_LINK_USE_LANES)), QStringLiteral("Use 2 lanes"));
+    QCOMPARE(AccessibleName(p.page.GetDlgItem(IDC_STANDARD_TIMING)), QStringLiteral("Standard Timing..."));
+    QCOMPARE(AccessibleName(p.page.GetDlgItem(IDC_EASY_TIMING_GENERATOR)), QStringLiteral("Easy Timing Generator..."));
+    // A shorter line needs a faster rate or more lanes: the names follow.
+    Type(p.page, IDC_HSPP, QStringLiteral("3000"));
+    for (int id : {IDC_LINK_USE_RATE, IDC_LINK_USE_LANES}) {
+        auto* button = qobject_cast<QPushButton*>(p.page.GetDlgItem(id));
+        QVERIFY(!button->isHidden());
+        QCOMPARE(AccessibleName(button), button->text());
+    }
+    QVERIFY(AccessibleName(p.page.GetDlgItem(IDC_LINK_USE_RATE)) != QStringLiteral("Use 1200 Mbps"));
+    QVERIFY(AccessibleName(p.page.GetDlgItem(IDC_LINK_USE_LANES)) != QStringLiteral("Use 2 lanes"));
+}
+
 void TestLinkPanel::notesSayWhatApplyChanges_data() {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QString>("line");
@@ -274,9 +371,9 @@ void TestLinkPanel::notesSayWhatApplyChanges_data() {
                r.nExtSyncMode = 0x7FF;
                r.bContinuousClock = 5;
            })
-        << "Note: Byte swap 9 is not a byte order; Apply writes 0 (D3,D2,D1,D0). Pixel format code 5 has no "
-           "entry; Apply writes 0 (YUV4:2:2 8bit). ExtSyncMode 2047 has bits outside mode, polarity and stretch; "
-           "Apply writes 819. ContinuousClock 5 is neither 0 nor 1; Apply writes 1"
+        << "Note: Byte swap 9 is not a byte order; Apply writes 0 (D3,D2,D1,D0)\nNote: Pixel format code 5 has no "
+           "entry; Apply writes 0 (YUV4:2:2 8bit)\nNote: ExtSyncMode 2047 has bits outside mode, polarity and "
+           "stretch; Apply writes 819\nNote: ContinuousClock 5 is neither 0 nor 1; Apply writes 1"
         << "800 0 0 819 1 16 32 960 1080 4949999";
     QTest::newRow("bus and word bits of another format")
         << Edit([](sQIVSettingInfo2& r) { r.nBusBits = r.nWordBits = 24; })
@@ -286,8 +383,8 @@ void TestLinkPanel::notesSayWhatApplyChanges_data() {
                r.nActiveWidth = 1920;
                r.nActiveHeight = 1000;
            })
-        << "Note: Width 1920 differs from DEPP 960; Apply writes 960. Height 1000 differs from DEPR 1080; Apply "
-           "writes 1080"
+        << "Note: Width 1920 differs from DEPP 960; Apply writes 960\nNote: Height 1000 differs from DEPR 1080; "
+           "Apply writes 1080"
         << example;
     QTest::newRow("a stale FrameHeight") << Edit([](sQIVSettingInfo2& r) { r.nFrameHeight = 1000; })
                                          << "Note: FrameHeight 1000 differs from VSSP + VSPP = 4949999; Apply "
@@ -298,14 +395,15 @@ void TestLinkPanel::notesSayWhatApplyChanges_data() {
                r.dDataRateMbps = 750;
                r.dPclkMHz = 150;
            })
-        << "Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps. Warning: PCLK 150 MHz is not one "
+        << "Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps\nWarning: PCLK 150 MHz is not one "
            "of the device's pixel clocks"
         << example;
 }
 
-// After the first fill, the finding line names each value of the record that
-// the form cannot show and what Apply writes for it, before any problem; the
-// tooltip starts with the same note, and the next store writes just that.
+// After the first fill, the findings name each value of the record that the
+// form cannot show and what Apply writes for it, a line each, before any
+// problem; the label shows the same whole text, and the next store writes
+// just that.
 void TestLinkPanel::notesSayWhatApplyChanges() {
     QFETCH(Edit, edit);
     QFETCH(QString, line);
@@ -314,10 +412,10 @@ void TestLinkPanel::notesSayWhatApplyChanges() {
         SetExample(r);
         edit(r);
     });
-    QWidget* label = p.page.GetDlgItem(IDC_LINK_FINDING);
+    auto* label = qobject_cast<QLabel*>(p.page.GetDlgItem(IDC_LINK_FINDING));
+    QVERIFY(label);
     QCOMPARE(label->accessibleDescription(), line);
-    const QString note = line.section(QStringLiteral(". Warning: "), 0, 0);
-    QVERIFY2(label->toolTip() == note || label->toolTip().startsWith(note + "\n"), qPrintable(label->toolTip()));
+    QCOMPARE(label->text(), line);
 
     // The frame size as Apply takes it: from the boxes that show the sums.
     p.page.StoreToSetting();
@@ -360,7 +458,7 @@ void TestLinkPanel::notesAfterReload() {
     p.page.EnableRecalc(true);
     p.page.Recalculate();
     QVERIFY2(p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription().startsWith(
-                 QLatin1String("Note: Lane index 4 names no lane count; Apply writes -1 (no lanes). Warning: ")),
+                 QLatin1String("Note: Lane index 4 names no lane count; Apply writes -1 (no lanes)\nWarning: ")),
              qPrintable(p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription()));
     QCOMPARE(QString::fromStdString(qiv::NotesText(p.page.ApplyNotes())),
              QStringLiteral("Lane index 4 names no lane count; Apply writes -1 (no lanes)"));

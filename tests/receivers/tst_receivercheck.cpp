@@ -3,6 +3,7 @@
 // every shipped profile, the findings against a second, plain computation of
 // the limits.
 #include "LinkCheck.h"
+#include "LinkFit.h"
 #include "LinkWords.h"
 #include "ReceiverRegistry.h"
 #include "TestSeed.h"
@@ -124,6 +125,9 @@ private slots:
     void noLimitsIsNoReceiver();
     void waysOutKeepToTheReceiver();
     void shippedProfilesAgainstPlainLimits();
+    void fitRefusedAtOnce_data();
+    void fitRefusedAtOnce();
+    void fitPixelRateAgainstBruteForce();
 };
 
 void TestReceiverCheck::boundaries_data() {
@@ -445,6 +449,126 @@ void TestReceiverCheck::shippedProfilesAgainstPlainLimits() {
                 QVERIFY2(link.lanes && qiv::ReceiverTakesLanes(rx, *link.lanes), where.constData());
             }
         }
+    }
+}
+
+// The fit with a receiver is refused at once, naming the first rx- finding,
+// when the picture or the link breaks a limit: each limit inside, on and
+// one past its edge. 1920 x 1080 at 30 fps, YUV, 4 lanes at 800 Mbps:
+// 1920 pixels, 3840 payload bytes.
+void TestReceiverCheck::fitRefusedAtOnce_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("expected");  // the rx- code, or "" for a fit
+    const auto limit = [](std::function<void(qiv::ReceiverProfile&)> set) -> Change {
+        return [=](qiv::ReceiverProfile& rx, qiv::LinkInputs&) { set(rx); };
+    };
+    QTest::newRow("lanes taken") << limit([](auto& rx) { rx.lanes = {{2, 4}}; }) << "";
+    QTest::newRow("lanes refused") << limit([](auto& rx) { rx.lanes = {{1, 2}}; }) << "rx-lanes";
+    QTest::newRow("rate on max") << limit([](auto& rx) { rx.rateMbps = qiv::LimitRange<double>{0, 800}; }) << "";
+    QTest::newRow("rate past max") << limit([](auto& rx) { rx.rateMbps = qiv::LimitRange<double>{0, 799}; })
+                                   << "rx-rate";
+    QTest::newRow("format") << limit([](auto& rx) { rx.dataTypes = {{qiv::Csi2DataType::RAW10}}; }) << "rx-format";
+    QTest::newRow("clock") << limit([](auto& rx) { rx.clock = qiv::ReceiverClock::NonContinuous; }) << "rx-clock";
+    QTest::newRow("width on max") << limit([](auto& rx) { rx.width = qiv::LimitRange<std::int64_t>{0, 1920}; })
+                                  << "";
+    QTest::newRow("width past max") << limit([](auto& rx) { rx.width = qiv::LimitRange<std::int64_t>{0, 1919}; })
+                                    << "rx-size";
+    QTest::newRow("height past max") << limit([](auto& rx) { rx.height = qiv::LimitRange<std::int64_t>{0, 1079}; })
+                                     << "rx-size";
+    QTest::newRow("width multiple") << limit([](auto& rx) { rx.widthMultiple = 128; }) << "";
+    QTest::newRow("width not a multiple") << limit([](auto& rx) { rx.widthMultiple = 256; }) << "rx-align";
+    QTest::newRow("lines not a multiple") << limit([](auto& rx) { rx.heightMultiple = 16; }) << "rx-align";
+    QTest::newRow("line bytes on max") << limit([](auto& rx) { rx.lineBytesMax = 3840; }) << "";
+    QTest::newRow("line bytes past max") << limit([](auto& rx) { rx.lineBytesMax = 3839; }) << "rx-line-bytes";
+    QTest::newRow("the first of several: lanes before format") << limit([](auto& rx) {
+        rx.dataTypes = {{qiv::Csi2DataType::RAW10}};
+        rx.lanes = {{1}};
+    }) << "rx-lanes";
+}
+
+void TestReceiverCheck::fitRefusedAtOnce() {
+    QFETCH(Change, change);
+    QFETCH(QString, expected);
+    qiv::ReceiverProfile rx = Receiver();
+    qiv::LinkInputs unused;
+    change(rx, unused);
+    qiv::FitRequest request;
+    request.nWidth = 1920;
+    request.nHeight = 1080;
+    request.dFrameRate = 30;
+    request.receiver = &rx;
+    const qiv::LinkFit fit = qiv::FitToLink(request, {kPclkList, kRateList});
+    if (expected.isEmpty()) {
+        QVERIFY2(fit.bFits, fit.reason.c_str());
+        QCOMPARE(fit.check.ReceiverFindings(), std::size_t{0});
+        return;
+    }
+    QVERIFY(!fit.bFits);
+    QCOMPARE(fit.bound, qiv::FitBound::Receiver);
+    QVERIFY(fit.receiverFinding);
+    QCOMPARE(QString(qiv::CodeName(*fit.receiverFinding)), expected);
+    QVERIFY2(fit.reason.starts_with("Test RX takes "), fit.reason.c_str());
+}
+
+// The shortest line with a pixel rate, against a plain search: random
+// pictures and receivers with a pixel rate; each fit's clock is the first
+// listed one at which some line from the pixels' shortest up to the frame's
+// longest satisfies the link and the pixel rate, its line the shortest such
+// line or the smallest divisor of the frame at most a quarter longer, and
+// the fitted timing's check finds nothing of the receiver and a load within
+// the limit. A refusal means no clock has such a line.
+void TestReceiverCheck::fitPixelRateAgainstBruteForce() {
+    const std::uint64_t seed = reliability::TestSeed("TestReceiverCheck::fitPixelRateAgainstBruteForce");
+    std::mt19937_64 random(seed);
+    const auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const std::vector<double> pclks = {25.175, 27.0, 54.0, 74.25, 108.0, 148.5};
+    for (int round = 0; round < 300; ++round) {
+        qiv::ReceiverProfile rx = Receiver();
+        rx.pixelRateMax = pick(20, 400) + pick(0, 9) / 10.0;
+        qiv::FitRequest r;
+        r.nPixelFormatIndex = pick(0, 6);
+        const int ppc = kPlainFormats[r.nPixelFormatIndex].pixelsPerPclk;
+        r.nWidth = pick(1, 2000) * ppc;
+        r.nHeight = pick(1, 1200);
+        r.dFrameRate = pick(1, 120);
+        r.nLanes = pick(1, 4);
+        r.dDataRateMbps = kRateList[static_cast<std::size_t>(pick(0, int(kRateList.size()) - 1))];
+        r.bContinuousClock = pick(0, 1) == 1;
+        r.receiver = &rx;
+        const qiv::LinkFit fit = qiv::FitToLink(r, {pclks, kRateList});
+        const QByteArray where = "seed " + QByteArray::number(qulonglong(seed)) + ", round " + QByteArray::number(round);
+
+        const std::int64_t activePclk = r.nWidth / ppc;
+        const std::int64_t pixels = std::int64_t{r.nWidth} * kPlainFormats[r.nPixelFormatIndex].linkBits /
+                                    kPlainFormats[r.nPixelFormatIndex].typeBits;
+        const double busy = qiv::LineBusyNs(r.nWidth, r.nPixelFormatIndex, r.nLanes, r.dDataRateMbps, r.bContinuousClock);
+        std::optional<std::size_t> clock;
+        std::int64_t shortest = 0, frame = 0, lineMax = 0;
+        for (std::size_t c = 0; c < pclks.size() && !clock; ++c) {
+            frame = std::llround(std::floor(pclks[c] * 1e6 / r.dFrameRate + 0.5));
+            lineMax = frame / (r.nHeight + 10);
+            for (std::int64_t line = activePclk + 40; line <= lineMax; ++line) {
+                const double ns = line * 1000.0 / pclks[c];
+                if (busy / ns <= r.dLoadLimit && !(pixels * 1000.0 / ns > *rx.pixelRateMax)) {
+                    clock = c;
+                    shortest = line;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(fit.bFits == clock.has_value(), where.constData());
+        if (!fit.bFits) continue;
+        QCOMPARE(fit.dPclkMHz, pclks[*clock]);
+        const std::int64_t line = fit.nLinePclk;
+        std::int64_t expected = shortest;
+        for (std::int64_t l = shortest; l <= std::min(lineMax, shortest + shortest / 4); ++l)
+            if (frame % l == 0) {
+                expected = l;
+                break;
+            }
+        QVERIFY2(line == expected, where.constData());
+        QVERIFY2(fit.check.ReceiverFindings() == 0, where.constData());
+        QVERIFY2(*fit.check.link.utilisation <= r.dLoadLimit, where.constData());
     }
 }
 

@@ -7,7 +7,9 @@
 // own font, but the same fonts must hold the glyphs), the main dialog's
 // context menu with its About entry (menu.png), the main dialog on its Timing
 // tab (timing.png, timing-window.png), and the settings page's CSI-2 Link
-// panel as loaded (link.png) and with one lane picked (link-over.png).
+// panel as loaded (link.png) and with one lane picked (link-over.png), and
+// the Standard Timing dialog on VIC 16 (standard.png) and on a row the device
+// cannot make (standard-greyed.png).
 #include "CAboutDlg.h"
 #include "COrvaneDlg.h"
 #include "SettingMIPIAdvDlg.h"
@@ -18,7 +20,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
@@ -72,6 +74,7 @@ public:
         const QString name = NameOf(dialog.TemplateId());
         dialog.grab().save(QDir(m_folder).filePath(name + ".png"));
         WithCaption(dialog).save(QDir(m_folder).filePath(name + "-window.png"));
+        if (dialog.TemplateId() == IDD_STANDARD_TIMING) GrabGreyedRow(static_cast<StandardTimingDlg&>(dialog));
         if (dialog.TemplateId() == IDD_ORVANE_DIALOG) {
             GrabContextMenu(dialog, QDir(m_folder).filePath("menu.png"));
             auto& main = static_cast<COrvaneDlg&>(dialog);
@@ -96,16 +99,27 @@ public:
     }
 
 private:
-    // The catalogue's 1080p60 rows, the first one the device can make
-    // selected and previewed.
+    // The catalogue's 1080p60 rows, VIC 16 selected and previewed.
     static void ShowStandardTimings(StandardTimingDlg& dialog) {
         dialog.SetDlgItemText(IDC_STD_FILTER, QStringLiteral("1080p60"));
-        auto* list = qobject_cast<QTreeWidget*>(dialog.GetDlgItem(IDC_STD_LIST));
-        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
-            if (list->topLevelItem(i)->flags() & Qt::ItemIsSelectable) {
-                list->setCurrentItem(list->topLevelItem(i));
-                break;
-            }
+        SelectTiming(dialog, QStringLiteral("VIC 16"));
+    }
+
+    // The same list with VIC 90 selected, which the device cannot make: the
+    // status line says why.
+    void GrabGreyedRow(StandardTimingDlg& dialog) {
+        SelectTiming(dialog, QStringLiteral("VIC 90"));
+        dialog.grab().save(QDir(m_folder).filePath("standard-greyed.png"));
+    }
+
+    static void SelectTiming(StandardTimingDlg& dialog, const QString& name) {
+        auto* list = qobject_cast<QAbstractItemView*>(dialog.GetDlgItem(IDC_STD_LIST));
+        const QAbstractItemModel* shown = list ? list->model() : nullptr;
+        for (int i = 0; shown && i < shown->rowCount(); ++i) {
+            if (shown->index(i, 0).data().toString() != name) continue;
+            list->selectionModel()->setCurrentIndex(shown->index(i, 0), QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
+            break;
         }
         QApplication::processEvents();
     }

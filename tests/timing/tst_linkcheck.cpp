@@ -99,6 +99,8 @@ private slots:
     void verdictText();
     void waysOutWithinChoices_data();
     void waysOutWithinChoices();
+    void frameLinesText_data();
+    void frameLinesText();
 };
 
 void TestLinkCheck::workedExamples_data() {
@@ -521,6 +523,25 @@ void TestLinkCheck::verdictText() {
     QTEST(QString::fromStdString(qiv::VerdictText(report.link)), "text");
     QTEST(report.link.utilisation ? QString::fromStdString(qiv::LoadText(*report.link.utilisation)) : QString(),
           "load");
+}
+
+// A frame of whole lines reads as an integer, any other with one decimal.
+void TestLinkCheck::frameLinesText_data() {
+    QTest::addColumn<qint64>("frame");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1080p60: 1125 whole lines") << qint64{1237500} << qint64{1100} << "1125";
+    QTest::newRow("bundled example: 1084.6 lines") << qint64{4949999} << qint64{4564} << "1084.6";
+    QTest::newRow("a tenth of a line short of whole") << qint64{12339} << qint64{10} << "1233.9";
+    QTest::newRow("a frame shorter than a line") << qint64{5} << qint64{10} << "0.5";
+    QTest::newRow("frame of 2^32 - 2 PCLK, lines of 1 PCLK") << qint64{4294967294} << qint64{1} << "4294967294";
+    QTest::newRow("no line") << qint64{1000} << qint64{0} << "";
+}
+
+void TestLinkCheck::frameLinesText() {
+    QFETCH(qint64, frame);
+    QFETCH(qint64, line);
+    QTEST(QString::fromStdString(qiv::FrameLinesText(frame, line)), "text");
 }
 
 void TestLinkCheck::waysOutWithinChoices_data() {

@@ -445,6 +445,7 @@ void TestTemplates::accessibleNames_data() {
     // Buttons and check boxes: the caption without its mnemonic.
     row(IDD_SETTING_MIPI_ADV, IDC_CONTINUOUS_CLOCK, "Continuous Clock");
     row(IDD_SETTING_MIPI_ADV, IDC_EASY_TIMING_GENERATOR, "Easy Timing Generator...");
+    row(IDD_SETTING_MIPI_ADV, IDC_STANDARD_TIMING, "Standard Timing...");
     row(IDD_ORVANE_DIALOG, IDC_APPLY, "Apply");
     row(IDD_ORVANE_DIALOG, 4, "RESTORE SET");
     row(IDD_ORVANE_DIALOG, 3, "SAVE SET");

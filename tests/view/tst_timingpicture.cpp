@@ -3,10 +3,12 @@
 // overlap, and the extreme values drawn without harm.
 #include "PulseTrain.h"
 #include "QIVSettingHelper.h"
+#include "StandardTiming.h"
 #include "TestFiles.h"
 #include "TimingPicture.h"
 #include "TimingSynthesis.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -21,8 +23,37 @@ using testsupport::SetExtremeFrame;
 
 namespace {
 
+using Edit = std::function<void(sQIVSettingInfo2&)>;
+
 // The dialog's view page is about this size.
 constexpr QSize kDialogSize(570, 600);
+// The Standard Timing dialog's preview at the dialog's default size, in the
+// dialog's font at 96 dpi.
+constexpr QSize kPreviewSize(247, 225);
+
+// A catalogue timing as the Standard Timing dialog previews it: taken into
+// the bundled example for its pixel format, lanes and data rate.
+Edit FromCatalogue(int vic, int laneIndex, int formatIndex = 0) {
+    return [vic, laneIndex, formatIndex](sQIVSettingInfo2& r) {
+        SetExample(r);
+        r.nLaneIndex = laneIndex;
+        r.nPixelFormat = qiv::PixelFormatCodeFromIndex(formatIndex);
+        const qiv::StandardTiming* timing = qiv::FindVic(vic);
+        QVERIFY(timing);
+        const qiv::TimingRow row = qiv::EvaluateTiming(*timing, r, qiv::PixelFormatIndexFromCode(r.nPixelFormat),
+                                                       CQIVSettingHelper::Clocks());
+        QVERIFY(row.record);
+        r = *row.record;
+    };
+}
+
+// The room the picture keeps between two texts on one line: two spaces.
+double Clearance() {
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    return QFontMetricsF(DialogFont(), &device).horizontalAdvance(QStringLiteral("  "));
+}
 
 // A mode from the easy timing generator, as generate writes it.
 void Generated(sQIVSettingInfo2& r, int width, int height, double fps, bool separate, int format) {
@@ -48,8 +79,6 @@ void Blocks(sQIVSettingInfo2& r) {
     r.nDEIP = 50;
     r.nDEPR = 20;
 }
-
-using Edit = std::function<void(sQIVSettingInfo2&)>;
 
 TimingScene SceneWith(const Edit& edit) {
     CQIVSettingHelper record;
@@ -90,6 +119,8 @@ private slots:
     void smallestSizeHoldsEveryPart_data();
     void smallestSizeHoldsEveryPart();
     void noFindingIsNotCounted();
+    void wholeWordsAtThePreviewSize_data();
+    void wholeWordsAtThePreviewSize();
     void description_data();
     void description();
     void renderFormats();
@@ -211,6 +242,9 @@ void TestTimingPicture::labelsNeverOverlap_data() {
         r.nLaneIndex = 0;
     }) << kDialogSize;
     QTest::newRow("blocks") << Edit(Blocks) << kDialogSize;
+    QTest::newRow("1080p60, preview size") << FromCatalogue(16, 3) << kPreviewSize;
+    QTest::newRow("1080p60 on 1 lane, preview size") << FromCatalogue(16, 0) << kPreviewSize;
+    QTest::newRow("example, preview size") << Edit(SetExample) << kPreviewSize;
     QTest::newRow("all values INT32_MAX") << Edit([](sQIVSettingInfo2& r) {
         SetExample(r);
         for (auto f : {&sQIVSettingInfo2::nVSSP, &sQIVSettingInfo2::nVSPP, &sQIVSettingInfo2::nHSSP,
@@ -252,13 +286,16 @@ void TestTimingPicture::labelsNeverOverlap() {
     PictureLayout layout;
     Draw(scene, size, layout);
     const QRectF picture(QPointF(0, 0), QSizeF(size));
+    // Texts on one line keep two spaces apart, so that two never read as one.
+    const double clearance = Clearance() - 0.01;
     for (std::size_t i = 0; i < layout.labels.size(); ++i) {
         const PlacedLabel& a = layout.labels[i];
         QVERIFY2(picture.contains(a.rect), qPrintable(a.text));
         for (std::size_t j = i + 1; j < layout.labels.size(); ++j) {
-            const QRectF both = a.rect.intersected(layout.labels[j].rect);
+            const QRectF kept = a.rect.adjusted(-clearance, 0, clearance, 0);
+            const QRectF both = kept.intersected(layout.labels[j].rect);
             QVERIFY2(both.width() <= 0.01 || both.height() <= 0.01,
-                     qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(a.text, layout.labels[j].text)));
+                     qPrintable(QStringLiteral("\"%1\" runs into \"%2\"").arg(a.text, layout.labels[j].text)));
         }
     }
     if (size == kDialogSize) {
@@ -291,7 +328,8 @@ void TestTimingPicture::smallestSizeHoldsEveryPart() {
     Draw(SceneWith(edit), size, layout);
     QStringList texts;
     for (const PlacedLabel& l : layout.labels) texts << l.text;
-    QVERIFY2(!texts.isEmpty() && texts.front().startsWith("Frame 4949999 PCLK"), qPrintable(texts.join('|')));
+    QVERIFY2(!texts.isEmpty() && texts.front().startsWith("Frame") && texts.front().contains("1084.6 lines of 4564 PCLK"),
+             qPrintable(texts.join('|')));
     QVERIFY(!layout.frameTraces.isEmpty());
     QVERIFY(!layout.lineTraces.isEmpty());
     QVERIFY(!layout.loadBar.isEmpty());
@@ -311,6 +349,50 @@ void TestTimingPicture::noFindingIsNotCounted() {
         for (const PlacedLabel& l : layout.labels)
             QVERIFY2(!l.text.contains("more finding"), qPrintable(QString::number(height) + ": " + l.text));
     }
+}
+
+// At the Standard Timing dialog's preview size no text is cut: the title
+// names the frame's lines whole (an integer for whole lines), the load reads
+// whole beside the bar, and the verdict's sentence is said once, by the link
+// line, not again among the findings.
+void TestTimingPicture::wholeWordsAtThePreviewSize_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("lines");  // in the title
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("1080p60 on 4 lanes") << FromCatalogue(16, 3) << "1125 lines of 1100 PCLK" << "OK";
+    // RGB888 takes one PCLK a pixel: 14402.5 ns of a 14814.8 ns line.
+    QTest::newRow("1080p60 RGB888 on 4 lanes") << FromCatalogue(16, 3, 1) << "1125 lines of 2200 PCLK" << "Tight";
+    QTest::newRow("1080p60 on 1 lane") << FromCatalogue(16, 0) << "1125 lines of 1100 PCLK" << "Over";
+    QTest::newRow("example") << Edit(SetExample) << "1084.6 lines of 4564 PCLK" << "OK";
+}
+
+void TestTimingPicture::wholeWordsAtThePreviewSize() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, lines);
+    QFETCH(QString, verdict);
+    const TimingScene scene = SceneWith(edit);
+    PictureLayout layout;
+    Draw(scene, kPreviewSize, layout);
+    QStringList texts;
+    for (const PlacedLabel& l : layout.labels) texts << l.text;
+    const QString all = texts.join(QLatin1Char('|'));
+    QVERIFY2(!texts.isEmpty() && texts.front().startsWith(QLatin1String("Frame")) && texts.front().contains(lines),
+             qPrintable(all));
+    for (const QString& text : texts) {
+        QVERIFY2(!text.contains(QChar(0x2026)) && !text.endsWith(QLatin1String("...")), qPrintable(text));
+        QVERIFY2(!text.startsWith(QLatin1String("Warning: Link tight")) && !text.startsWith(QLatin1String("Error: Link over")),
+                 qPrintable(all));
+    }
+    QVERIFY2(!texts.filter(QRegularExpression("^\\d+\\.\\d %(  " + verdict + ")?$")).isEmpty(), qPrintable(all));
+    // The link line, wrapped whole: its lines read back as the sentence.
+    const qsizetype first = texts.indexOf(QRegularExpression("^" + verdict + "\\b.*"));
+    QVERIFY2(first >= 0, qPrintable(all));
+    QString sentence;
+    for (qsizetype i = first; i < texts.size() && !sentence.endsWith(QLatin1String("lanes")) &&
+                              !sentence.endsWith(QLatin1String("lane"));
+         ++i)
+        sentence += (sentence.isEmpty() ? QString() : QStringLiteral(" ")) + texts[i];
+    QVERIFY2(Describe(scene).contains(sentence), qPrintable(sentence));
 }
 
 void TestTimingPicture::description_data() {

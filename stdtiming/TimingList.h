@@ -1,0 +1,61 @@
+// The Standard Timing dialog's list: its rows in a table model, and a proxy
+// that decides which of them are shown (the filter text, and "only what the
+// device can make"). The view keeps its selection across filtering by itself.
+#pragma once
+
+#include "StandardTiming.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include <vector>
+
+class TimingListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { kName, kSize, kAspect, kPixelClock, kDevicePclk, kLoad, kVerdict, kColumnCount };
+    // True when the device can make the row's timing.
+    static constexpr int kMakeableRole = Qt::UserRole;
+
+    explicit TimingListModel(QObject* parent = nullptr);
+
+    // The source's rows. When they are the same timings as before (another
+    // pixel format, another link), the rows change in place and the view
+    // keeps its selection; otherwise the list starts afresh.
+    void SetRows(std::vector<qiv::TimingRow> rows);
+    const qiv::TimingRow& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+
+    // The row as a screen reader reads it and as the filter sees it:
+    // "VIC 16 1920x1080p60, aspect 16:9, pixel clock 148.5 MHz, device PCLK
+    // 74.25 MHz, load 67.5 %, OK", or "..., cannot be made: <reason>".
+    static QString RowText(const qiv::TimingRow& row);
+    // "Cannot be made" for a row the device cannot make, else its verdict.
+    static QString VerdictText(const qiv::TimingRow& row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<qiv::TimingRow> m_rows;
+    std::vector<QString> m_texts;  // RowText of each row
+};
+
+// Shows the rows whose read-aloud text holds the filter (case ignored) and,
+// when asked, only those the device can make.
+class TimingFilterProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit TimingFilterProxy(QObject* parent = nullptr);
+    void SetFilter(const QString& text);
+    void SetMakeableOnly(bool only);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QString m_filter;
+    bool m_bMakeableOnly = false;
+};
