@@ -101,6 +101,8 @@ private slots:
     void generateStandard();
     void generateStandardRefusals_data();
     void generateStandardRefusals();
+    void messages_data();
+    void messages();
 
 private:
     // The bundled example's record, with `edit` applied, in a file of its own.
@@ -957,6 +959,48 @@ void TestCliInProcess::generateStandardRefusals() {
     // The file byte for byte as it was, and nothing beside it.
     QCOMPARE(testsupport::ReadAll(file), before);
     QCOMPARE(testsupport::FolderEntries(QFileInfo(file).path()), entries);
+}
+
+void TestCliInProcess::messages_data() {
+    // A command line, its exit status and a part of what it writes: to
+    // standard output when `stream` is "out", else to standard error, which
+    // holds the usage text exactly when `usage` is set.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("usage");
+
+    // A refusal says which bound failed: at a PCLK asked for, the pixels
+    // alone need a longer line than the frame leaves.
+    QTest::newRow("fit --pclk 54: no line long enough for the pixels")
+        << (QStringList{"fit", "--pclk", "54"} + kFit1080p60) << int(kExitRefused) << "err"
+        << "fit refused [line]: PCLK 54 MHz gives no line long enough for the pixels within a frame of 1090 "
+           "lines: a line needs at least 1000 PCLK (960 active and 40 blanking) but PCLK 54 MHz leaves 825 PCLK "
+           "a line at 60 fps; no listed data rate or lane count helps\n"
+        << false;
+    QTest::newRow("fit --pclk 25.175 --json: the same reason")
+        << (QStringList{"fit", "--pclk", "25.175", "--json"} + kFit1080p60) << int(kExitRefused) << "out"
+        << "\"reason\": \"PCLK 25.175 MHz gives no line long enough for the pixels within a frame of 1090 lines"
+        << false;
+    QTest::newRow("fit --pclk 74.25 on one lane: no line long enough for the link")
+        << (QStringList{"fit", "--pclk", "74.25", "--lanes", "1", "--rate", "400"} + kFit1080p60)
+        << int(kExitRefused) << "err"
+        << "PCLK 74.25 MHz gives no line long enough for the link within a frame of 1090 lines: the link is busy "
+        << false;
+}
+
+void TestCliInProcess::messages() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, stream);
+    QFETCH(QString, text);
+    QFETCH(bool, usage);
+    const Result r = RunCli(arguments);
+    const QString context = "status " + QString::number(r.status) + "\nout: " + r.out + "\nerr: " + r.err;
+    QVERIFY2(r.status == status, qPrintable(context));
+    QVERIFY2((stream == "out" ? r.out : r.err).contains(text), qPrintable(context));
+    QVERIFY2(r.err.contains("Try 'orvane-cli --help'") == usage, qPrintable(context));
 }
 
 QTEST_MAIN(TestCliInProcess)
