@@ -302,6 +302,12 @@ int RunGenerateStandard(const CommandLine& line, Streams& io) {
         std::vector<qiv::StandardTiming> timings;
         const int status = ReadEdid(io, QString::fromStdString(edidPath), timings);
         if (status != kExitOk) return status;
+        // An EDID that lists nothing this reader knows has no timing to
+        // take, whichever position was asked for.
+        if (timings.empty()) {
+            Err(io, "orvane-cli: " + edidPath + ": the EDID lists no timing Orvane reads\n");
+            return kExitMalformed;
+        }
         if (static_cast<std::size_t>(position) > timings.size())
             return usage("--timing " + std::to_string(position) + ": the EDID holds " +
                          std::to_string(timings.size()) + (timings.size() == 1 ? " timing" : " timings"));

@@ -135,7 +135,8 @@ constexpr ExitRow kExitStatuses[] = {
      "--timing beyond the EDID's list, a receiver id no profile has"},
     {kExitBadBatch,
      "synth --batch or fit --batch read at least one malformed line; a\n"
-     "malformed modeline, EDID or receiver profile"},
+     "malformed modeline, EDID or receiver profile; an EDID that lists no\n"
+     "timing Orvane reads"},
     {kExitIoError,
      "standard input or output could not be read or written, or draw could\n"
      "not write its picture"},

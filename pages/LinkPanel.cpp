@@ -76,7 +76,7 @@ void LinkPanel::Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& cloc
         all += FindingLineText(finding);
     }
     QLabel* findings = label(IDC_LINK_FINDING);
-    const QString note = NoteLine(QString::fromStdString(qiv::NotesText(notes)));
+    const QString note = NoteLine(QString::fromStdString(qiv::PanelNotesText(notes)));
     SetPanelText(findings, WithNote(note, first ? FindingLineText(*first) : QString(), QStringLiteral("Timing consistent"),
                                     QStringLiteral(". ")));
     if (findings) {

@@ -482,7 +482,7 @@ void TestCli::showJson() {
         // (32 + 6) / 2 lanes = 19 bytes per lane at 1200 Mbps, clock lane off;
         // the line of 9 PCLK at 74.25 MHz is far too short.
         {"link", QJsonObject{{"pixels_per_line", 16}, {"bits_per_pixel", 16}, {"payload_bytes", 32},
-                             {"lane_bytes", 19}, {"burst_ns", 19 * 8 * (1000.0 / 1200)},
+                             {"data_rate_mbps", 1200}, {"lane_bytes", 19}, {"burst_ns", 19 * 8 * (1000.0 / 1200)},
                              {"overhead_ns", doc["link"]["overhead_ns"]}, {"line_ns", 9 * 1000 / 74.25},
                              {"utilisation", doc["link"]["utilisation"]}, {"verdict", "over"},
                              {"link_frequency_hz", 600000000}}},
@@ -743,7 +743,8 @@ void TestCli::lintExample() {
     QCOMPARE(doc["file"].toString(), QStringLiteral(ORVANE_EXAMPLE_SETTINGS));
     QCOMPARE(doc["findings"].toArray(), QJsonArray());
     const QJsonObject link = doc["link"].toObject();
-    QCOMPARE(link.keys().size(), 14);
+    QCOMPARE(link.keys().size(), 15);
+    QCOMPARE(link["data_rate_mbps"].toDouble(), 800.0);
     QCOMPARE(link["pixels_per_line"].toInteger(), 1920);
     QCOMPARE(link["bits_per_pixel"].toInteger(), 16);
     QCOMPARE(link["payload_bytes"].toInteger(), 3840);
@@ -823,7 +824,7 @@ void TestCli::lint() {
         found << f["code"].toString();
     }
     QCOMPARE(found, codes);
-    const QStringList all{"pixels_per_line", "bits_per_pixel", "payload_bytes", "lane_bytes", "burst_ns",
+    const QStringList all{"pixels_per_line", "bits_per_pixel", "payload_bytes", "data_rate_mbps", "lane_bytes", "burst_ns",
                           "overhead_ns", "line_ns", "utilisation", "verdict", "min_listed_rate_mbps",
                           "min_lanes", "ok_rate_mbps", "ok_lanes", "link_frequency_hz"};
     QStringList present = all;

@@ -610,6 +610,13 @@ void TestCliInProcess::initTestCase() {
     damaged[255] += 1;  // the CTA-861 block's checksum
     QVERIFY(testsupport::WriteFile(Edid("damaged.bin"), Bytes(damaged)));
     QVERIFY(testsupport::WriteFile(Edid("displayid.bin"), Bytes(edidbytes::DisplayIdMonitor())));
+    // A well-formed EDID that lists no timing: no detailed timing, no
+    // established or standard timing, no extension.
+    edidbytes::Bytes none = edidbytes::BaseBlock({edidbytes::kName, edidbytes::kRangeLimits, edidbytes::kName,
+                                                  edidbytes::kName}, 0);
+    none[35] = none[36] = 0;
+    edidbytes::FixChecksum(none, 0);
+    QVERIFY(testsupport::WriteFile(Edid("notimings.bin"), Bytes(none)));
 }
 
 QString TestCliInProcess::Example(const std::function<void(sQIVSettingInfo2&)>& edit) {
@@ -988,6 +995,24 @@ void TestCliInProcess::messages_data() {
         << int(kExitRefused) << "err"
         << "PCLK 74.25 MHz gives no line long enough for the link within a frame of 1090 lines: the link is busy "
         << false;
+
+    // lint names the data rate it judged at: the file's, even one that is
+    // not a device rate (the settings page would show 800 Mbps).
+    const QString at750 = Example([](sQIVSettingInfo2& r) { r.dDataRateMbps = 750; });
+    QTest::newRow("lint: the data rate after the lanes")
+        << QStringList{"lint", at750} << 0 << "out" << "  Lanes                 4\n  Data rate             750 Mbps\n"
+        << false;
+    QTest::newRow("lint --json: data_rate_mbps in link")
+        << QStringList{"lint", at750, "--json"} << 0 << "out" << "\"data_rate_mbps\": 750," << false;
+
+    // An EDID that lists no timing this reader knows: malformed, whether or
+    // not --timing was given, and no usage text.
+    QTest::newRow("generate --edid: no timing read")
+        << QStringList{"generate", Example(), "--edid", Edid("notimings.bin")} << int(kExitMalformed) << "err"
+        << "notimings.bin: the EDID lists no timing Orvane reads\n" << false;
+    QTest::newRow("generate --edid --timing 2: no timing read")
+        << QStringList{"generate", Example(), "--edid", Edid("notimings.bin"), "--timing", "2"}
+        << int(kExitMalformed) << "err" << "the EDID lists no timing Orvane reads\n" << false;
 }
 
 void TestCliInProcess::messages() {
