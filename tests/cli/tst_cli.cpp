@@ -597,7 +597,7 @@ void TestCli::generateLeavesFileAlone_data() {
                                          << QStringList{"--width", "1920", "--height", "1080", "--vblank", "-45"} + b
                                          << false << 64 << "--vblank: -45 is out of range";
     QTest::newRow("usage: --json is not an option of generate") << "other.qiv" << a + QStringList{"--fps", "30", "--json"}
-                                                                << false << 64 << "Unknown option 'json'";
+                                                                << false << 64 << "generate takes no --json\n";
     QTest::newRow("file fails to load") << "bad.qiv" << a + QStringList{"--fps", "30"} << false << 2 << "line 3";
     QTest::newRow("file of a newer format") << "newer.qiv" << a + QStringList{"--fps", "30"} << false << 2
                                             << "newer version";

@@ -179,12 +179,25 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("fit: batch with another option") << QStringList{"fit", "--batch", "--lanes", "2"} << "fit"
                                                     << "--batch reads every input from standard input";
     QTest::newRow("fit: vblank is not an option of fit") << (QStringList{"fit", "--vblank", "45"} + kFit1080p60)
-                                                         << "fit" << "Unknown option 'vblank'";
+                                                         << "fit" << "fit takes no --vblank\n";
     QTest::newRow("generate --fit: no width") << (QStringList{"generate", "a", "--fit"} + kFit1080p60.mid(2))
                                               << "generate" << "missing --width";
     QTest::newRow("generate --fit: the link comes from FILE")
         << (QStringList{"generate", "a", "--fit", "--lanes", "2"} + kFit1080p60) << "generate"
-        << "Unknown option 'lanes'";
+        << "--lanes does not go with --fit\n";
+    // An option of another command: what it does not go with, as for one of
+    // another form; unknown options each named once.
+    QTest::newRow("generate --fit with --json") << (QStringList{"generate", "a", "--fit", "--json"} + kFit1080p60)
+                                                << "generate" << "--json does not go with --fit\n";
+    QTest::newRow("generate --vic with --json") << QStringList{"generate", "a", "--vic", "16", "--json"} << "generate"
+                                                << "--json does not go with --vic\n";
+    QTest::newRow("fit --batch with --vblank: the form's own words")
+        << QStringList{"fit", "--batch", "--vblank", "4"} << "fit"
+        << "--batch reads every input from standard input and takes no other option\n";
+    QTest::newRow("lint: unknown options named once") << QStringList{"lint", "a", "--fix", "--fix", "-q"} << "lint"
+                                                      << "Unknown options: fix, q.\n";
+    QTest::newRow("lint: an option of modes among unknown ones")
+        << QStringList{"lint", "a", "--fix", "--all"} << "lint" << "lint takes no --all\n";
     // An option whose value was left out takes the next option as its value.
     QTest::newRow("generate --fit: swallowed as a value")
         << (QStringList{"generate", "a", "--format", "--fit"} + kFit1080p60) << "generate"
