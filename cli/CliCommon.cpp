@@ -38,6 +38,11 @@ bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting) {
     return false;
 }
 
+void NoteUnlistedRate(Streams& io, double mbps, const std::vector<double>& listed) {
+    const std::string note = UnlistedRateNote("--rate", mbps, listed);
+    if (!note.empty()) Err(io, "orvane-cli: note: " + note + "\n");
+}
+
 int Save(Streams& io, const QString& file, CQIVSettingHelper& setting) {
     if (setting.SaveTo(QFile::encodeName(file).constData()) == 0) return kExitOk;
     Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");

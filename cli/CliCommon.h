@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanecli {
 
@@ -32,6 +33,10 @@ inline constexpr QSize kDefaultPictureSize(720, 840);
 
 void Out(Streams& io, std::string_view text);
 void Err(Streams& io, std::string_view text);
+
+// "orvane-cli: note: --rate 750 Mbps is not one of the device's data rates
+// ..." on standard error when the device does not list the rate --rate gave.
+void NoteUnlistedRate(Streams& io, double mbps, const std::vector<double>& listed);
 
 // "orvane-cli: <reason>", the usage of `command` (of all commands when it
 // names none) and where to find more; returns kExitUsage.

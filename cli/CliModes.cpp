@@ -203,9 +203,8 @@ int RunModes(const CommandLine& line, Streams& io) {
     if (line.IsSet(Opt::Lanes) && !(laneCount = ParseLanes("--lanes", lanesText, reason))) return usage(reason);
     std::optional<double> rateMbps;
     if (line.IsSet(Opt::Rate)) {
-        rateMbps = ParseFrameRate("--rate", rateText, reason);
+        rateMbps = ParseDataRate("--rate", rateText, reason);
         if (!rateMbps) return usage(reason);
-        if (!(*rateMbps > 0.0)) return usage("--rate: " + Quoted(rateText) + " is not a positive number of Mbps");
     }
     const bool formula = line.IsSet(Opt::Cvt) || line.IsSet(Opt::Gtf);
     FormulaAsk ask;
@@ -224,6 +223,7 @@ int RunModes(const CommandLine& line, Streams& io) {
     const int index = formatIndex ? *formatIndex : qiv::PixelFormatIndexFromCode(base.nPixelFormat);
 
     const qiv::DeviceClocks clocks = CQIVSettingHelper::Clocks();
+    if (rateMbps) NoteUnlistedRate(io, *rateMbps, clocks.dataRateMbps);
     std::vector<qiv::TimingRow> rows;
     if (formula) {
         // The one timing asked for is listed whatever it is.

@@ -52,7 +52,8 @@ constexpr OptionRow kOptions[] = {
      "pixels at RATE frames per second; W a multiple of 8"},
     {Opt::AnyClock, "", "any-clock", "", ValueKind::Switch, "generate: also write a PCLK that the device does not list"},
     {Opt::Lanes, "", "lanes", "N", ValueKind::Text, "fit, modes: CSI-2 data lanes, 1 to {max-lanes}; default {default-lanes}"},
-    {Opt::Rate, "", "rate", "MBPS", ValueKind::Text, "fit, modes: data rate per lane in Mbps; default {default-rate}"},
+    {Opt::Rate, "", "rate", "MBPS", ValueKind::Text, "fit, modes: data rate per lane, 1 to 10000 Mbps (a note when the device does not list it); "
+     "default {default-rate}"},
     {Opt::Noncontinuous, "", "noncontinuous", "", ValueKind::Switch,
      "fit, modes: the clock lane stops between lines (default: continuous)"},
     {Opt::All, "", "all", "", ValueKind::Switch, "modes: also the timings the device cannot make"},

@@ -168,7 +168,7 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("fit: 5 lanes") << (QStringList{"fit", "--lanes", "5"} + kFit1080p60) << "fit"
                                   << "--lanes: \"5\" is not 1 to 4";
     QTest::newRow("fit: rate not a number") << (QStringList{"fit", "--rate", "fast"} + kFit1080p60) << "fit"
-                                            << "--rate: \"fast\" is not a finite decimal number";
+                                            << "--rate: \"fast\" is not a data rate from 1 to 10000 Mbps\n";
     QTest::newRow("fit: PCLK not listed") << (QStringList{"fit", "--pclk", "150"} + kFit1080p60) << "fit"
                                           << "--pclk: \"150\" is not one of the device's pixel clocks (25.175 27 54 "
                                              "74.25 108 148.5 165 297 MHz)";
@@ -233,7 +233,7 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("modes: two files") << QStringList{"modes", "a", "b"} << "modes" << "unexpected argument \"b\"";
     QTest::newRow("modes: 5 lanes") << QStringList{"modes", "--lanes", "5"} << "modes" << "--lanes: \"5\" is not 1 to 4";
     QTest::newRow("modes: rate 0") << QStringList{"modes", "--rate", "0"} << "modes"
-                                   << "--rate: \"0\" is not a positive number of Mbps";
+                                   << "--rate: \"0\" is not a data rate from 1 to 10000 Mbps\n";
     QTest::newRow("modes: format 7") << QStringList{"modes", "--format", "7"} << "modes" << "--format: \"7\"";
     QTest::newRow("generate: VIC 128") << QStringList{"generate", "a", "--vic", "128"} << "generate"
                                        << "--vic: no VIC 128 in the catalogue (1 to 127, 193 to 219)";
@@ -982,9 +982,9 @@ void TestCliInProcess::generateStandardRefusals() {
 }
 
 void TestCliInProcess::messages_data() {
-    // A command line, its exit status and a part of what it writes: to
-    // standard output when `stream` is "out", else to standard error, which
-    // holds the usage text exactly when `usage` is set.
+    // A command line, its exit status and a part of what it writes (empty:
+    // nothing): to standard output when `stream` is "out", else to standard
+    // error, which holds the usage text exactly when `usage` is set.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("stream");
@@ -1018,6 +1018,22 @@ void TestCliInProcess::messages_data() {
     QTest::newRow("lint --json: data_rate_mbps in link")
         << QStringList{"lint", at750, "--json"} << 0 << "out" << "\"data_rate_mbps\": 750," << false;
 
+    // --rate alike in every command: 1 to 10000 Mbps, with a note when the
+    // device does not list the rate; anything else a usage error.
+    const QString unlisted750 = "orvane-cli: note: --rate 750 Mbps is not one of the device's data rates (400 600 800 "
+                                "1000 1200 1500 2000 2500 Mbps); the settings page would store 800 Mbps\n";
+    for (const QString& command : {QStringLiteral("fit"), QStringLiteral("modes")}) {
+        const QStringList base = command == "fit" ? QStringList{"fit"} + kFit1080p60 : QStringList{"modes"};
+        for (const char* rate : {"0", "-800", "1e308", "10000.5", "nan", "0.999"})
+            QTest::addRow("%s --rate %s: a usage error", qPrintable(command), rate)
+                << (base + QStringList{"--rate", rate}) << int(kExitUsage) << "err"
+                << "--rate: \"" + QString::fromLatin1(rate) + "\" is not a data rate from 1 to 10000 Mbps\n" << true;
+        QTest::addRow("%s --rate 750: taken, with a note", qPrintable(command))
+            << (base + QStringList{"--rate", "750"}) << 0 << "err" << unlisted750 << false;
+        QTest::addRow("%s --rate 1.5e3: listed, no note", qPrintable(command))
+            << (base + QStringList{"--rate", "1.5e3"}) << 0 << "err" << "" << false;
+    }
+
     // An EDID that lists no timing this reader knows: malformed, whether or
     // not --timing was given, and no usage text.
     QTest::newRow("generate --edid: no timing read")
@@ -1037,7 +1053,9 @@ void TestCliInProcess::messages() {
     const Result r = RunCli(arguments);
     const QString context = "status " + QString::number(r.status) + "\nout: " + r.out + "\nerr: " + r.err;
     QVERIFY2(r.status == status, qPrintable(context));
-    QVERIFY2((stream == "out" ? r.out : r.err).contains(text), qPrintable(context));
+    // An empty text: nothing at all on that stream.
+    const QString& written = stream == "out" ? r.out : r.err;
+    QVERIFY2(text.isEmpty() ? written.isEmpty() : written.contains(text), qPrintable(context));
     QVERIFY2(r.err.contains("Try 'orvane-cli --help'") == usage, qPrintable(context));
 }
 
