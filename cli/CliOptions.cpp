@@ -34,7 +34,8 @@ constexpr OptionRow kOptions[] = {
      "timing and modes with FILE: the file's)"},
     {Opt::Separate, "", "separate", "", ValueKind::Switch, "separate HS/DE"},
     {Opt::Vic, "", "vic", "N", ValueKind::Text, "generate: a CTA-861 video format by its VIC"},
-    {Opt::Dmt, "", "dmt", "ID", ValueKind::Text, "generate: a VESA DMT mode by its id, 0x52 or 82"},
+    {Opt::Dmt, "", "dmt", "ID", ValueKind::Text, "generate: a VESA DMT mode by its id, 0x52 or 52h or 82 (bare digits are "
+     "decimal and take no leading 0)"},
     {Opt::Modeline, "", "modeline", "TEXT", ValueKind::Text,
      "generate: an X modeline, [Modeline \"name\"] CLOCK_MHZ HDISP HSYNCSTART HSYNCEND HTOTAL VDISP VSYNCSTART "
      "VSYNCEND VTOTAL [+hsync|-hsync] [+vsync|-vsync] [Interlace] [DoubleScan]"},

@@ -239,8 +239,21 @@ void TestCliInProcess::usageErrors_data() {
                                        << "--vic: no VIC 128 in the catalogue (1 to 127, 193 to 219)";
     QTest::newRow("generate: DMT 0x59") << QStringList{"generate", "a", "--dmt", "0x59"} << "generate"
                                         << "--dmt: no DMT id \"0x59\" in the catalogue";
+    // Bare digits are decimal, 0x52 and 52h hexadecimal; a leading 0 reads
+    // as either, and text that is no id is malformed.
     QTest::newRow("generate: DMT id not a number") << QStringList{"generate", "a", "--dmt", "0x5g"} << "generate"
-                                                   << "--dmt: no DMT id \"0x5g\"";
+                                                   << "--dmt: \"0x5g\" is malformed: a DMT id is written 0x52, 52h or 82\n";
+    QTest::newRow("generate: DMT id 0x alone") << QStringList{"generate", "a", "--dmt", "0x"} << "generate"
+                                               << "--dmt: \"0x\" is malformed: a DMT id is written 0x52, 52h or 82\n";
+    QTest::newRow("generate: DMT id h alone") << QStringList{"generate", "a", "--dmt", "h"} << "generate"
+                                              << "--dmt: \"h\" is malformed";
+    QTest::newRow("generate: DMT id with a sign") << QStringList{"generate", "a", "--dmt", "+82"} << "generate"
+                                                  << "--dmt: \"+82\" is malformed";
+    QTest::newRow("generate: DMT id with a leading 0") << QStringList{"generate", "a", "--dmt", "052"} << "generate"
+                                                       << "--dmt: \"052\" is ambiguous with its leading 0: write 0x52 "
+                                                          "or 82\n";
+    QTest::newRow("generate: DMT id 04") << QStringList{"generate", "a", "--dmt", "04"} << "generate"
+                                         << "--dmt: \"04\" is ambiguous with its leading 0: write 0x4 or 4\n";
     QTest::newRow("generate: two timings") << QStringList{"generate", "a", "--vic", "16", "--dmt", "0x52"}
                                            << "generate" << "--dmt does not go with --vic\n";
     QTest::newRow("generate: mixed with the synthesis") << QStringList{"generate", "a", "--vic", "16", "--width", "1"}
@@ -862,6 +875,12 @@ void TestCliInProcess::generateStandard_data() {
                                          << QList<int>{640, 480, 525, 1} << 25.175 << QStringList{};
     QTest::newRow("DMT id in decimal") << QStringList{"--dmt", "82", "--format", "1"} << QList<int>{1920, 1080, 1125, 1}
                                        << 148.5 << QStringList{"link-tight"};
+    QTest::newRow("DMT id in hexadecimal with h") << QStringList{"--dmt", "52h", "--format", "1"}
+                                                  << QList<int>{1920, 1080, 1125, 1} << 148.5 << QStringList{"link-tight"};
+    QTest::newRow("DMT id with 0X") << QStringList{"--dmt", "0X04", "--format", "1"} << QList<int>{640, 480, 525, 1}
+                                    << 25.175 << QStringList{};
+    QTest::newRow("DMT id with H") << QStringList{"--dmt", "4H", "--format", "1"} << QList<int>{640, 480, 525, 1}
+                                   << 25.175 << QStringList{};
     QTest::newRow("modeline of VIC 16") << QStringList{"--modeline",
                                                        "Modeline \"tv\" 148.5 1920 2008 2052 2200 1080 1084 1089 1125 "
                                                        "+hsync +vsync",
