@@ -1053,6 +1053,23 @@ void TestCliInProcess::messages_data() {
             << (base + QStringList{"--rate", "1.5e3"}) << 0 << "err" << "" << false;
     }
 
+    // A modeline's clock: 0.001 to 100000 MHz, exponents included; anything
+    // else is malformed, with the range.
+    const QString vic16 = " 1920 2008 2052 2200 1080 1084 1089 1125";
+    for (const char* clock : {"0.0000001", "0", "99999999999", "100000.5", "1e6", "-1e3", "0x10"})
+        QTest::addRow("modeline clock %s: malformed", clock)
+            << QStringList{"generate", Example(), "--modeline", clock + vic16} << int(kExitMalformed) << "err"
+            << "orvane-cli: --modeline: CLOCK: \"" + QString::fromLatin1(clock) +
+                   "\" is not a clock from 0.001 to 100000 MHz\n"
+            << false;
+    QTest::newRow("modeline clock 1.485e2: VIC 16") << QStringList{"generate", Example(), "--modeline", "1.485e2" + vic16}
+                                                   << 0 << "err" << "" << false;
+    QTest::newRow("modeline clock 1e3: taken, then judged as a clock")
+        << QStringList{"generate", Example(), "--modeline", "1e3" + vic16} << int(kExitRefused) << "err"
+        << "orvane-cli: cannot make Modeline 1920x1080p" << false;
+    QTest::newRow("modeline clock 0.001 with --any-clock")
+        << QStringList{"generate", Example(), "--modeline", "0.001" + vic16, "--any-clock"} << 0 << "err" << "" << false;
+
     // An EDID that lists no timing this reader knows: malformed, whether or
     // not --timing was given, and no usage text.
     QTest::newRow("generate --edid: no timing read")
