@@ -136,6 +136,19 @@ bool CommandLine::CheckArguments(const QStringList& arguments, Streams& io, int&
     hasArgument_ = !positional.isEmpty();
     argument_ = hasArgument_ ? positional.front() : QString();
 
+    // An empty name names no file: said here, in the same words for FILE and
+    // for an option that takes a file, before any reader tries it.
+    if (hasArgument_ && argument_.isEmpty() && argument.kind == ValueKind::File) {
+        status = UsageError(io, std::string(argument.name) + ": the file name is empty");
+        return false;
+    }
+    for (const Opt option : set_.Members()) {
+        if (RowOf(option).kind != ValueKind::File) continue;
+        if (parser_.values(Latin1(RowOf(option).name)).contains(QString())) {
+            status = UsageError(io, ShownName(option) + ": the file name is empty");
+            return false;
+        }
+    }
     return true;
 }
 

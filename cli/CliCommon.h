@@ -42,6 +42,10 @@ void NoteUnlistedRate(Streams& io, double mbps, const std::vector<double>& liste
 // names none) and where to find more; returns kExitUsage.
 int UsageError(Streams& io, std::string_view reason, std::string_view command);
 
+// A folder given where a file goes: true, with "orvane-cli: PATH: is a
+// folder, not a file" written, the words every command uses for it.
+bool RefuseFolder(Streams& io, const QString& file);
+
 // Loads `file` into `setting` alone; on failure prints the library's message.
 bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting);
 // Saves `setting` to `file`, replacing it atomically: kExitOk, or

@@ -69,6 +69,7 @@ int RunDraw(const CommandLine& line, Streams& io) {
 
     CQIVSettingHelper setting;
     if (!Load(io, line.Argument(), setting)) return kExitLoadFailed;
+    if (RefuseFolder(io, path)) return kExitIoError;
     QString error;
     if (!timingview::SavePicture(path, timingview::SceneOf(setting, CQIVSettingHelper::Clocks()), pictureSize, font,
                                  error)) {

@@ -153,7 +153,7 @@ BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fiel
     if (count != expected) {
         const std::string wanted = numtext::FormatInt(static_cast<std::int32_t>(expected));
         reason = (count > expected ? "more than " + wanted : numtext::FormatInt(static_cast<std::int32_t>(count))) +
-                 " fields; expected " + wanted + ": " + std::string(names);
+                 (count == 1 ? " field; expected " : " fields; expected ") + wanted + ": " + std::string(names);
         return BatchLine::Malformed;
     }
     return BatchLine::Case;

@@ -70,6 +70,7 @@ std::optional<int> ParseDmtId(const std::string& text, std::string& reason) {
 // block that was skipped is a warning on standard error.
 int ReadEdid(Streams& io, const QString& path, std::vector<qiv::StandardTiming>& timings) {
     const std::string name = path.toStdString();
+    if (RefuseFolder(io, path)) return kExitLoadFailed;
     qiv::EdidFile edid = qiv::ReadEdidFile(QFile::encodeName(path).toStdString());
     switch (edid.status) {
     case qiv::EdidFile::Status::Unreadable:

@@ -133,8 +133,9 @@ constexpr ExitRow kExitStatuses[] = {
     {kExitUsage,
      "usage error: unknown command or option, an option before the command\n"
      "or one that does not go with the others, a missing, malformed or\n"
-     "out-of-range value, a VIC or DMT id the catalogue does not hold,\n"
-     "--timing beyond the EDID's list, a receiver id no profile has"},
+     "out-of-range value, an empty file name, a VIC or DMT id the catalogue\n"
+     "does not hold, --timing beyond the EDID's list, a receiver id no\n"
+     "profile has"},
     {kExitBadBatch,
      "synth --batch or fit --batch read at least one malformed line; a\n"
      "malformed modeline, EDID or receiver profile; an EDID that lists no\n"

@@ -128,6 +128,8 @@ inline void AddRows() {
            "error,line 5: format_index: \"7\" is not a pixel format index 0..6 or name\n"
            "error,line 6: more than 7 fields; " + fitFields + "\n" + worked
         << 65;
+    QTest::newRow("fit: one field") << "fit" << QByteArray("1920\n") << "error,line 1: 1 field; " + fitFields + "\n"
+                                    << 65;
     QTest::newRow("fit: no input") << "fit" << QByteArray() << QByteArray() << 0;
 }
 

@@ -15,7 +15,11 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
 #include <memory>
 
 namespace {
@@ -309,7 +313,12 @@ void TestCli::commandLine_data() {
                                                        << "%DIR%/bad.qiv, line 3: unknown key \"Colour\"";
     QTest::newRow("check: newer format") << QStringList{"check", "%DIR%/newer.qiv"} << 2 << none
                                          << "written by a newer version of Orvane";
-    QTest::newRow("check: a folder") << QStringList{"check", "%DIR%"} << 2 << none << "Is a directory";
+    QTest::newRow("check: a folder") << QStringList{"check", "%DIR%"} << 2 << none
+                                     << "orvane-cli: %DIR%: is a folder, not a file\n";
+    // An empty name is a usage error in our words, and Qt's warning about it
+    // never reaches the user.
+    QTest::newRow("usage: check with an empty FILE") << QStringList{"check", ""} << 64 << none
+                                                     << "orvane-cli: FILE: the file name is empty\nUsage:";
     QTest::newRow("check: relative path from the working folder") << QStringList{"check", "good.qiv"} << 0
                                                                   << QByteArray("good.qiv: OK\n") << "";
     QTest::newRow("usage: check without FILE") << QStringList{"check"} << 64 << none << "missing FILE";
@@ -725,7 +734,14 @@ void TestCli::outputFailure() {
     QFETCH(QByteArray, input);
     const CliRun run = Run(args, input, false, "/dev/full");
     QCOMPARE(run.exitCode, 74);
-    QVERIFY2(run.err.contains("cannot write standard output"), run.err.constData());
+    // The system's reason in the run's locale, however much was written
+    // before the disk filled.
+    QByteArray reason = std::strerror(ENOSPC);
+    if (const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t{})) {
+        reason = strerror_l(ENOSPC, german);
+        freelocale(german);
+    }
+    QVERIFY2(run.err.contains("orvane-cli: Cannot write standard output: " + reason + "\n"), run.err.constData());
 }
 
 // ---------------------------------------------------------------------------
@@ -994,7 +1010,7 @@ void TestCli::draw_data() {
     QTest::newRow("output folder missing") << QStringList{"draw", "example.qiv", "-o", "no/such/out.svg"} << 74
                                            << "Cannot write" << "" << none;
     QTest::newRow("output is a folder") << QStringList{"draw", "example.qiv", "-o", "folder.png"} << 74
-                                        << "Cannot write" << "" << none;
+                                        << "orvane-cli: folder.png: is a folder, not a file\n" << "" << none;
 }
 
 void TestCli::draw() {

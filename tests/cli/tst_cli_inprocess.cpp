@@ -10,6 +10,7 @@
 #include "TestFiles.h"
 #include "TimingPicture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QImage>
@@ -643,6 +644,7 @@ void TestCliInProcess::initTestCase() {
     none[35] = none[36] = 0;
     edidbytes::FixChecksum(none, 0);
     QVERIFY(testsupport::WriteFile(Edid("notimings.bin"), Bytes(none)));
+    QVERIFY(QDir(m_edids.path()).mkpath("folder.png"));
 }
 
 QString TestCliInProcess::Example(const std::function<void(sQIVSettingInfo2&)>& edit) {
@@ -1069,6 +1071,29 @@ void TestCliInProcess::messages_data() {
         << "orvane-cli: cannot make Modeline 1920x1080p" << false;
     QTest::newRow("modeline clock 0.001 with --any-clock")
         << QStringList{"generate", Example(), "--modeline", "0.001" + vic16, "--any-clock"} << 0 << "err" << "" << false;
+
+    // An empty file name is a usage error; a folder where a file goes is
+    // named one way by every command (with the status of its own failure).
+    const QString empty = "orvane-cli: FILE: the file name is empty\n";
+    QTest::newRow("lint \"\"") << QStringList{"lint", ""} << int(kExitUsage) << "err" << empty << true;
+    QTest::newRow("modes \"\"") << QStringList{"modes", ""} << int(kExitUsage) << "err" << empty << true;
+    QTest::newRow("generate \"\" --vic 16") << QStringList{"generate", "", "--vic", "16"} << int(kExitUsage) << "err"
+                                          << empty << true;
+    QTest::newRow("modes --edid \"\"") << QStringList{"modes", "--edid", ""} << int(kExitUsage) << "err"
+                                     << "orvane-cli: --edid: the file name is empty\n" << true;
+    QTest::newRow("generate --edid \"\"") << QStringList{"generate", Example(), "--edid", ""} << int(kExitUsage)
+                                        << "err" << "orvane-cli: --edid: the file name is empty\n" << true;
+    QTest::newRow("draw -o \"\"") << QStringList{"draw", Example(), "-o", ""} << int(kExitUsage) << "err"
+                                << "orvane-cli: -o: the file name is empty\n" << true;
+    const QString folder = Edid("folder.png");
+    const QString isFolder = "orvane-cli: " + folder + ": is a folder, not a file\n";
+    QTest::newRow("lint FOLDER") << QStringList{"lint", folder} << int(kExitLoadFailed) << "err" << isFolder << false;
+    QTest::newRow("generate FOLDER --vic 16") << QStringList{"generate", folder, "--vic", "16"} << int(kExitLoadFailed)
+                                              << "err" << isFolder << false;
+    QTest::newRow("modes --edid FOLDER") << QStringList{"modes", "--edid", folder} << int(kExitLoadFailed) << "err"
+                                         << isFolder << false;
+    QTest::newRow("draw -o FOLDER") << QStringList{"draw", Example(), "-o", folder} << int(kExitIoError) << "err"
+                                    << isFolder << false;
 
     // An EDID that lists no timing this reader knows: malformed, whether or
     // not --timing was given, and no usage text.
