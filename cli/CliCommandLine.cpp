@@ -91,7 +91,7 @@ CommandLine::CommandLine(const Command& command) : command_(command) {
 
 bool CommandLine::Parse(const QStringList& arguments, Streams& io, int& status) {
     if (!parser_.parse(arguments)) {
-        status = UsageError(io, parser_.errorText().toStdString());
+        status = UsageError(io, ParseFailure());
         return false;
     }
     for (const QString& name : parser_.optionNames()) {
@@ -136,23 +136,41 @@ bool CommandLine::CheckArguments(const QStringList& arguments, Streams& io, int&
     hasArgument_ = !positional.isEmpty();
     argument_ = hasArgument_ ? positional.front() : QString();
 
+    // An empty name names no file: said here, in the same words for FILE and
+    // for an option that takes a file, before any reader tries it.
+    if (hasArgument_ && argument_.isEmpty() && argument.kind == ValueKind::File) {
+        status = UsageError(io, std::string(argument.name) + ": the file name is empty");
+        return false;
+    }
+    for (const Opt option : set_.Members()) {
+        if (RowOf(option).kind != ValueKind::File) continue;
+        if (parser_.values(Latin1(RowOf(option).name)).contains(QString())) {
+            status = UsageError(io, ShownName(option) + ": the file name is empty");
+            return false;
+        }
+    }
     return true;
 }
 
-bool CommandLine::ChooseForm(Streams& io, int& status) {
+std::vector<Opt> CommandLine::GivenOptions() const {
     std::vector<Opt> given;  // in the order of the line
     for (const QString& name : parser_.optionNames()) {
         Opt option{};
         if (FindOption(name.toStdString(), option)) given.push_back(option);
     }
+    return given;
+}
+
+void CommandLine::PickForm(const std::vector<Opt>& given) {
     // The first selector on the line chooses its form; without one, the
     // form that has none.
-    std::optional<Opt> selector;
+    form_ = nullptr;
+    selector_.reset();
     for (const Opt option : given) {
         for (const Form& form : command_.forms)
             if (form.selectors.Has(option)) {
                 form_ = &form;
-                selector = option;
+                selector_ = option;
                 break;
             }
         if (form_) break;
@@ -164,22 +182,45 @@ bool CommandLine::ChooseForm(Streams& io, int& status) {
                 break;
             }
     if (!form_) form_ = &command_.forms.front();
+}
 
+std::string CommandLine::MisfitReason(Opt option) const {
+    if (!form_->misfit.empty()) return std::string(form_->misfit);
+    if (selector_) return ShownName(option) + " does not go with " + ShownName(*selector_);
+    // The option belongs to forms that their selectors choose, or to none of
+    // this command's.
+    OptionSet needs;
+    for (const Form& form : command_.forms)
+        if (form.options.Has(option)) needs |= form.selectors;
+    if (needs.Empty()) return std::string(command_.name) + " takes no " + ShownName(option);
+    return ShownName(option) + " needs " + Listed(needs);
+}
+
+std::string CommandLine::ParseFailure() {
+    // Each unknown name once, in the order of the line.
+    QStringList unknown;
+    for (const QString& name : parser_.unknownOptionNames())
+        if (!unknown.contains(name)) unknown.append(name);
+    if (unknown.isEmpty()) return parser_.errorText().toStdString();
+    // An option of another command, or of another form: what it does not go
+    // with, as for an option of this command that the chosen form does not
+    // take.
+    for (const QString& name : unknown) {
+        Opt option{};
+        if (!FindOption(name.toStdString(), option)) continue;
+        PickForm(GivenOptions());
+        return MisfitReason(option);
+    }
+    if (unknown.size() == 1) return "Unknown option '" + unknown.front().toStdString() + "'.";
+    return "Unknown options: " + unknown.join(QStringLiteral(", ")).toStdString() + ".";
+}
+
+bool CommandLine::ChooseForm(Streams& io, int& status) {
+    const std::vector<Opt> given = GivenOptions();
+    PickForm(given);
     for (const Opt option : given) {
         if (form_->options.Has(option)) continue;
-        std::string reason;
-        if (!form_->misfit.empty()) {
-            reason = form_->misfit;
-        } else if (selector) {
-            reason = ShownName(option) + " does not go with " + ShownName(*selector);
-        } else {
-            // The option belongs to forms that their selectors choose.
-            OptionSet needs;
-            for (const Form& form : command_.forms)
-                if (form.options.Has(option)) needs |= form.selectors;
-            reason = ShownName(option) + " needs " + Listed(needs);
-        }
-        status = UsageError(io, reason);
+        status = UsageError(io, MisfitReason(option));
         return false;
     }
     return true;

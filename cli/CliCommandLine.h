@@ -10,7 +10,8 @@
 // the form that has none. An option that the chosen form does not take is a
 // usage error: "--vblank does not go with --fit" (or the form's own words),
 // or, when no selector chose the form, "--max-load needs --fit", naming the
-// selectors of the forms that take the option. The completion offers the
+// selectors of the forms that take the option ("generate takes no --json"
+// when none does). The completion offers the
 // options of every form that takes all those already on the line.
 #pragma once
 
@@ -26,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanecli {
 
@@ -114,11 +116,21 @@ public:
 private:
     bool CheckArguments(const QStringList& arguments, Streams& io, int& status);
     bool ChooseForm(Streams& io, int& status);
+    // The command's options on the line, in its order.
+    std::vector<Opt> GivenOptions() const;
+    // Sets the form (and the selector that chose it) that `given` asks for.
+    void PickForm(const std::vector<Opt>& given);
+    // Why `option`, which the chosen form does not take, is refused.
+    std::string MisfitReason(Opt option) const;
+    // The reason of a line the parser refused: an option of another command
+    // or form as what it does not go with, other unknown options each once.
+    std::string ParseFailure();
 
     const Command& command_;
     QCommandLineParser parser_;
     OptionSet set_;
     const Form* form_ = nullptr;
+    std::optional<Opt> selector_;
     QString argument_;
     bool hasArgument_ = false;
 };

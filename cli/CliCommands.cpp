@@ -152,6 +152,7 @@ constexpr Command kCommands[] = {
      "             frame size, Width/Height = DEPP/DEPR, the pixel format and\n"
      "             PCLK {synthesis-pclk} MHz; every other field is kept. The file is replaced\n"
      "             atomically; a refusal writes nothing.\n"
+     "\n"
      "             With --vic, --dmt, --modeline, --edid, --cvt or --gtf: write\n"
      "             that standard timing instead (the ten values, frame size,\n"
      "             Width/Height, its PCLK, and the pixel format when --format is\n"

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -14,7 +16,20 @@
 
 namespace orvanecli {
 
-void Out(Streams& io, std::string_view text) { io.out.write(text.data(), static_cast<std::streamsize>(text.size())); }
+namespace {
+// Why the first write to standard output failed, kept for the message at
+// the end: by then later calls have changed errno.
+int g_outputErrno = 0;
+}  // namespace
+
+void Out(Streams& io, std::string_view text) {
+    const bool wasGood = io.out.good();
+    errno = 0;
+    io.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (wasGood && !io.out && g_outputErrno == 0) g_outputErrno = errno;
+}
+
+int OutputErrno() { return g_outputErrno; }
 
 void Err(Streams& io, std::string_view text) {
     io.err.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -31,11 +46,23 @@ int UsageError(Streams& io, std::string_view reason, std::string_view command) {
     return kExitUsage;
 }
 
+bool RefuseFolder(Streams& io, const QString& file) {
+    if (!QFileInfo(file).isDir()) return false;
+    Err(io, "orvane-cli: " + file.toStdString() + ": is a folder, not a file\n");
+    return true;
+}
+
 bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting) {
+    if (RefuseFolder(io, file)) return false;
     const QByteArray path = QFile::encodeName(file);
     if (setting.LoadFrom(path.constData(), nullptr, CQIVSettingHelper::kLoadAlone) == 0) return true;
     Err(io, "orvane-cli: " + CQIVSettingHelper::LastError() + "\n");
     return false;
+}
+
+void NoteUnlistedRate(Streams& io, double mbps, const std::vector<double>& listed) {
+    const std::string note = UnlistedRateNote("--rate", mbps, listed);
+    if (!note.empty()) Err(io, "orvane-cli: note: " + note + "\n");
 }
 
 int Save(Streams& io, const QString& file, CQIVSettingHelper& setting) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanecli {
 
@@ -33,9 +34,17 @@ inline constexpr QSize kDefaultPictureSize(720, 840);
 void Out(Streams& io, std::string_view text);
 void Err(Streams& io, std::string_view text);
 
+// "orvane-cli: note: --rate 750 Mbps is not one of the device's data rates
+// ..." on standard error when the device does not list the rate --rate gave.
+void NoteUnlistedRate(Streams& io, double mbps, const std::vector<double>& listed);
+
 // "orvane-cli: <reason>", the usage of `command` (of all commands when it
 // names none) and where to find more; returns kExitUsage.
 int UsageError(Streams& io, std::string_view reason, std::string_view command);
+
+// A folder given where a file goes: true, with "orvane-cli: PATH: is a
+// folder, not a file" written, the words every command uses for it.
+bool RefuseFolder(Streams& io, const QString& file);
 
 // Loads `file` into `setting` alone; on failure prints the library's message.
 bool Load(Streams& io, const QString& file, CQIVSettingHelper& setting);

@@ -152,6 +152,7 @@ std::string ManPage(std::string_view help, std::string_view name, std::string_vi
     bool inEntry = false;        // within an entry's description
     bool verbatim = false;       // within lines kept as they are
     bool paragraph = false;      // a blank line was seen since the last text
+    bool entryBreak = false;     // that blank line may part two paragraphs of an entry
     bool afterBlank = true;
     std::size_t column = 0;      // the current entry's description column
     const auto endVerbatim = [&] {
@@ -162,11 +163,23 @@ std::string ManPage(std::string_view help, std::string_view name, std::string_vi
         const Line& line = lines[i];
         if (line.text.empty()) {
             endVerbatim();
+            entryBreak = inEntry;
             inEntry = false;
             paragraph = true;
             afterBlank = true;
             continue;
         }
+        // A blank line, then text at the entry's own column: the entry's
+        // next paragraph ("With --vic ..." under generate).
+        if (entryBreak && line.indent == column && line.indent > 0) {
+            entryBreak = false;
+            paragraph = false;
+            inEntry = true;
+            afterBlank = false;
+            page += ".IP\n" + TextLine(line.text);
+            continue;
+        }
+        entryBreak = false;
         const bool wasAfterBlank = afterBlank;
         afterBlank = false;
         if (IsHeading(line, wasAfterBlank)) {

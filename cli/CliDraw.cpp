@@ -73,6 +73,7 @@ int RunDraw(const CommandLine& line, Streams& io) {
 
     CQIVSettingHelper setting;
     if (!Load(io, line.Argument(), setting)) return kExitLoadFailed;
+    if (RefuseFolder(io, path)) return kExitIoError;
     const timingview::TimingScene scene =
         timingview::SceneOf(setting, CQIVSettingHelper::Clocks(), receiver ? &receiver->profile : nullptr);
     QString error;

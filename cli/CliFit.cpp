@@ -61,7 +61,7 @@ bool ReadFitLink(const CommandLine& line, const qiv::DeviceClocks& clocks, qiv::
     std::string text;
     if (!line.Value(Opt::Rate, CommandLine::Need::Optional, text, reason)) return false;
     if (line.IsSet(Opt::Rate)) {
-        const auto mbps = ParseFrameRate("--rate", text, reason);
+        const auto mbps = ParseDataRate("--rate", text, reason);
         if (!mbps) return false;
         r.dDataRateMbps = *mbps;
     }
@@ -95,7 +95,8 @@ bool ReadPlainFitLine(std::string_view line, qiv::FitRequest& request) {
     const PlainField& lanes = fields[4];
     if (!fields[0].IsInt() || !fields[1].IsInt() || !format.IsInt() ||
         format.digits >= static_cast<std::uint64_t>(qiv::kPixelFormatCount) || !lanes.IsInt() || lanes.digits < 1 ||
-        lanes.digits > static_cast<std::uint64_t>(qiv::kMaxLanes) || !fields[6].IsZeroOrOne())
+        lanes.digits > static_cast<std::uint64_t>(qiv::kMaxLanes) || !fields[6].IsZeroOrOne() ||
+        !IsDataRate(fields[5].Real()))
         return false;
     qiv::FitRequest parsed;
     parsed.nWidth = static_cast<std::int32_t>(fields[0].digits);
@@ -125,7 +126,7 @@ BatchLine ParseFitBatchLine(std::string_view line, qiv::FitRequest& request, std
     if (!format) return BatchLine::Malformed;
     const auto lanes = ParseLanes("lanes", fields[4], reason);
     if (!lanes) return BatchLine::Malformed;
-    const auto rate = ParseFrameRate("rate", fields[5], reason);
+    const auto rate = ParseDataRate("rate", fields[5], reason);
     if (!rate) return BatchLine::Malformed;
     const auto continuous = ParseZeroOrOne("continuous", fields[6], reason);
     if (!continuous) return BatchLine::Malformed;
@@ -239,6 +240,7 @@ int RunFit(const CommandLine& line, Streams& io) {
     std::string reason;
     if (!ReadFitPicture(line, request, formatGiven, reason) || !ReadFitLink(line, clocks, request, reason))
         return line.UsageError(io, reason);
+    if (line.IsSet(Opt::Rate)) NoteUnlistedRate(io, request.dDataRateMbps, clocks.dataRateMbps);
     std::optional<NamedReceiver> receiver;
     int status = kExitOk;
     if (!ReadReceiverOption(line, io, receiver, status)) return status;

@@ -1,6 +1,7 @@
 #include "CliInput.h"
 
 #include "CliCommon.h"
+#include "LinkCheck.h"
 #include "LinkWords.h"
 #include "QIVSettingInfo.h"
 #include "TimingModel.h"
@@ -46,6 +47,22 @@ std::optional<int> ParsePixelFormat(std::string_view name, std::string_view text
     reason = Label(name, text) + " is not a pixel format index 0.." + numtext::FormatInt(qiv::kPixelFormatCount - 1) +
              " or name";
     return std::nullopt;
+}
+
+std::optional<double> ParseDataRate(std::string_view name, std::string_view text, std::string& reason) {
+    if (const auto value = numtext::ParseFiniteDouble(text); value && IsDataRate(*value)) return value;
+    reason = Label(name, text) + " is not a data rate from " + numtext::FormatShortest(kMinDataRateMbps) + " to " +
+             numtext::FormatShortest(kMaxDataRateMbps) + " Mbps";
+    return std::nullopt;
+}
+
+std::string UnlistedRateNote(std::string_view name, double mbps, const std::vector<double>& listed) {
+    if (qiv::IsListedClock(mbps, listed, qiv::kDataRateDecimals)) return {};
+    std::string rates;
+    for (double entry : listed) numtext::AppendPieces(rates, rates.empty() ? "" : " ", numtext::FormatShortest(entry));
+    return std::string(name) + " " + numtext::FormatShortest(mbps) + " Mbps is not one of the device's data rates (" +
+           rates + " Mbps); the settings page would store " + numtext::FormatShortest(qiv::kDefaultDataRateMbps) +
+           " Mbps";
 }
 
 std::optional<int> ParseLanes(std::string_view name, std::string_view text, std::string& reason) {
@@ -136,7 +153,7 @@ BatchLine SplitBatchLine(std::string_view line, std::span<std::string_view> fiel
     if (count != expected) {
         const std::string wanted = numtext::FormatInt(static_cast<std::int32_t>(expected));
         reason = (count > expected ? "more than " + wanted : numtext::FormatInt(static_cast<std::int32_t>(count))) +
-                 " fields; expected " + wanted + ": " + std::string(names);
+                 (count == 1 ? " field; expected " : " fields; expected ") + wanted + ": " + std::string(names);
         return BatchLine::Malformed;
     }
     return BatchLine::Case;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanecli {
 
@@ -35,6 +36,20 @@ std::optional<int> ParsePixelFormat(std::string_view name, std::string_view text
 
 // A lane count, 1 to qiv::kMaxLanes.
 std::optional<int> ParseLanes(std::string_view name, std::string_view text, std::string& reason);
+
+// A data rate per lane as --rate and a batch's rate field take it, in every
+// command alike: 1 to 10,000 Mbps, fractions and exponents allowed, whether
+// or not the device lists it. Anything else (0, negative, not a number,
+// infinite, above the range) is refused with the range named.
+inline constexpr double kMinDataRateMbps = 1.0;
+inline constexpr double kMaxDataRateMbps = 10000.0;
+constexpr bool IsDataRate(double mbps) { return mbps >= kMinDataRateMbps && mbps <= kMaxDataRateMbps; }
+std::optional<double> ParseDataRate(std::string_view name, std::string_view text, std::string& reason);
+
+// For a rate the device does not list, the note a command prints on
+// standard error: "--rate 750 Mbps is not one of the device's data rates
+// (...); the settings page would store 800 Mbps". Empty for a listed rate.
+std::string UnlistedRateNote(std::string_view name, double mbps, const std::vector<double>& listed);
 
 // A size and a frame rate as --cvt and --gtf take them, "WxH@RATE"
 // (1920x1080@60): a width and a height as decimal integers, a rate as a

@@ -23,14 +23,45 @@
 namespace orvanecli {
 namespace {
 
-// A DMT id as 0x52 (hexadecimal) or 82 (decimal).
-std::optional<int> ParseDmtId(const std::string& text) {
+// A DMT id as --dmt takes it: 0x52 or 52h (hexadecimal), or 82 (bare
+// digits are decimal). Bare digits with a leading 0 ("052") read as either,
+// so they are refused, as is any text that is no id. On failure `reason`
+// says why, and names the forms that would be read.
+std::optional<int> ParseDmtId(const std::string& text, std::string& reason) {
+    std::string_view digits = text;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        base = 16;
+    } else if (digits.size() > 1 && (digits.back() == 'h' || digits.back() == 'H')) {
+        digits.remove_suffix(1);
+        base = 16;
+    }
+    const auto isDigit = [base](char c) {
+        return (c >= '0' && c <= '9') || (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    };
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+        reason = "--dmt: " + Quoted(text) + " is malformed: a DMT id is written 0x52, 52h or 82";
+        return std::nullopt;
+    }
+    if (base == 10 && digits.size() > 1 && digits[0] == '0') {
+        // The id read as hexadecimal, as catalogue ids are written, in both
+        // forms that say so ("052": 0x52 or 82); a long one with the example.
+        std::string_view rest = digits.substr(digits.find_first_not_of('0') == std::string_view::npos
+                                                  ? digits.size() - 1
+                                                  : digits.find_first_not_of('0'));
+        if (rest.size() > 4) rest = "52";
+        unsigned hex = 0;
+        std::from_chars(rest.data(), rest.data() + rest.size(), hex, 16);
+        reason = "--dmt: " + Quoted(text) + " is ambiguous with its leading 0: write 0x" + std::string(rest) + " or " +
+                 std::to_string(hex);
+        return std::nullopt;
+    }
     int value = 0;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* first = text.data() + (hex ? 2 : 0);
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    // An id too large for an int is well formed and simply not in the
+    // catalogue.
+    if (error != std::errc()) return -1;
     return value;
 }
 
@@ -39,6 +70,7 @@ std::optional<int> ParseDmtId(const std::string& text) {
 // block that was skipped is a warning on standard error.
 int ReadEdid(Streams& io, const QString& path, std::vector<qiv::StandardTiming>& timings) {
     const std::string name = path.toStdString();
+    if (RefuseFolder(io, path)) return kExitLoadFailed;
     qiv::EdidFile edid = qiv::ReadEdidFile(QFile::encodeName(path).toStdString());
     switch (edid.status) {
     case qiv::EdidFile::Status::Unreadable:
@@ -280,9 +312,8 @@ int RunModes(const CommandLine& line, Streams& io) {
     if (line.IsSet(Opt::Lanes) && !(laneCount = ParseLanes("--lanes", lanesText, reason))) return usage(reason);
     std::optional<double> rateMbps;
     if (line.IsSet(Opt::Rate)) {
-        rateMbps = ParseFrameRate("--rate", rateText, reason);
+        rateMbps = ParseDataRate("--rate", rateText, reason);
         if (!rateMbps) return usage(reason);
-        if (!(*rateMbps > 0.0)) return usage("--rate: " + Quoted(rateText) + " is not a positive number of Mbps");
     }
     const bool formula = line.IsSet(Opt::Cvt) || line.IsSet(Opt::Gtf);
     FormulaAsk ask;
@@ -305,6 +336,7 @@ int RunModes(const CommandLine& line, Streams& io) {
     const int index = formatIndex ? *formatIndex : qiv::PixelFormatIndexFromCode(base.nPixelFormat);
 
     const qiv::DeviceClocks clocks = CQIVSettingHelper::Clocks();
+    if (rateMbps) NoteUnlistedRate(io, *rateMbps, clocks.dataRateMbps);
     const std::vector<qiv::Finding> refusals =
         profile ? LinkRefusals(base, index, clocks, *profile) : std::vector<qiv::Finding>{};
     const auto print = [&](const std::vector<qiv::TimingRow>& rows, bool every) {
@@ -372,8 +404,9 @@ int RunGenerateStandard(const CommandLine& line, Streams& io) {
         if (!row) return usage("--vic: no VIC " + std::to_string(*vic) + " in the catalogue (1 to 127, 193 to 219)");
         timing = *row;
     } else if (line.IsSet(Opt::Dmt)) {
-        const auto id = ParseDmtId(dmtText);
-        const qiv::StandardTiming* row = id ? qiv::FindDmt(*id) : nullptr;
+        const auto id = ParseDmtId(dmtText, reason);
+        if (!id) return usage(reason);
+        const qiv::StandardTiming* row = qiv::FindDmt(*id);
         if (!row) return usage("--dmt: no DMT id " + Quoted(dmtText) + " in the catalogue (0x01 to 0x58)");
         timing = *row;
     } else if (line.IsSet(Opt::Modeline)) {
@@ -391,6 +424,12 @@ int RunGenerateStandard(const CommandLine& line, Streams& io) {
         std::vector<qiv::StandardTiming> timings;
         const int status = ReadEdid(io, QString::fromStdString(edidPath), timings);
         if (status != kExitOk) return status;
+        // An EDID that lists nothing this reader knows has no timing to
+        // take, whichever position was asked for.
+        if (timings.empty()) {
+            Err(io, "orvane-cli: " + edidPath + ": the EDID lists no timing Orvane reads\n");
+            return kExitMalformed;
+        }
         if (static_cast<std::size_t>(position) > timings.size())
             return usage("--timing " + std::to_string(position) + ": the EDID holds " +
                          std::to_string(timings.size()) + (timings.size() == 1 ? " timing" : " timings"));

@@ -34,7 +34,8 @@ constexpr OptionRow kOptions[] = {
      "timing and modes with FILE: the file's)"},
     {Opt::Separate, "", "separate", "", ValueKind::Switch, "separate HS/DE"},
     {Opt::Vic, "", "vic", "N", ValueKind::Text, "generate: a CTA-861 video format by its VIC"},
-    {Opt::Dmt, "", "dmt", "ID", ValueKind::Text, "generate: a VESA DMT mode by its id, 0x52 or 82"},
+    {Opt::Dmt, "", "dmt", "ID", ValueKind::Text, "generate: a VESA DMT mode by its id, 0x52 or 52h or 82 (bare digits are "
+     "decimal and take no leading 0)"},
     {Opt::Modeline, "", "modeline", "TEXT", ValueKind::Text,
      "generate: an X modeline, [Modeline \"name\"] CLOCK_MHZ HDISP HSYNCSTART HSYNCEND HTOTAL VDISP VSYNCSTART "
      "VSYNCEND VTOTAL [+hsync|-hsync] [+vsync|-vsync] [Interlace] [DoubleScan]"},
@@ -52,7 +53,8 @@ constexpr OptionRow kOptions[] = {
      "pixels at RATE frames per second; W a multiple of 8"},
     {Opt::AnyClock, "", "any-clock", "", ValueKind::Switch, "generate: also write a PCLK that the device does not list"},
     {Opt::Lanes, "", "lanes", "N", ValueKind::Text, "fit, modes: CSI-2 data lanes, 1 to {max-lanes}; default {default-lanes}"},
-    {Opt::Rate, "", "rate", "MBPS", ValueKind::Text, "fit, modes: data rate per lane in Mbps; default {default-rate}"},
+    {Opt::Rate, "", "rate", "MBPS", ValueKind::Text, "fit, modes: data rate per lane, 1 to 10000 Mbps (a note when the device does not list it); "
+     "default {default-rate}"},
     {Opt::Noncontinuous, "", "noncontinuous", "", ValueKind::Switch,
      "fit, modes: the clock lane stops between lines (default: continuous)"},
     {Opt::All, "", "all", "", ValueKind::Switch, "modes: also the timings the device cannot make"},
@@ -134,11 +136,13 @@ constexpr ExitRow kExitStatuses[] = {
     {kExitUsage,
      "usage error: unknown command or option, an option before the command\n"
      "or one that does not go with the others, a missing, malformed or\n"
-     "out-of-range value, a VIC or DMT id the catalogue does not hold,\n"
-     "--timing beyond the EDID's list, a receiver id no profile has"},
+     "out-of-range value, an empty file name, a VIC or DMT id the catalogue\n"
+     "does not hold, --timing beyond the EDID's list, a receiver id no\n"
+     "profile has"},
     {kExitBadBatch,
      "synth --batch or fit --batch read at least one malformed line; a\n"
-     "malformed modeline, EDID or receiver profile"},
+     "malformed modeline, EDID or receiver profile; an EDID that lists no\n"
+     "timing Orvane reads"},
     {kExitIoError,
      "standard input or output could not be read or written, or draw could\n"
      "not write its picture"},

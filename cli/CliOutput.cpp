@@ -198,6 +198,7 @@ QJsonObject LinkFiguresJson(const qiv::LinkFigures& link) {
     o.insert(QLatin1String("pixels_per_line"), qint64(link.pixelsPerLine));
     o.insert(QLatin1String("bits_per_pixel"), link.bitsPerPixel);
     if (link.payloadBytes) o.insert(QLatin1String("payload_bytes"), qint64(*link.payloadBytes));
+    InsertReal(o, "data_rate_mbps", link.dataRateMbps);
     if (link.laneBytes) o.insert(QLatin1String("lane_bytes"), qint64(*link.laneBytes));
     InsertReal(o, "burst_ns", link.burstNs);
     InsertReal(o, "overhead_ns", link.overheadNs);
@@ -245,6 +246,9 @@ std::string FormatLintText(const std::string& file, const qiv::LinkReport& repor
     line("Bits per pixel", integer(link.bitsPerPixel));
     line("Payload", link.payloadBytes ? integer(*link.payloadBytes) + " bytes" : "-");
     line("Lanes", link.lanes ? integer(*link.lanes) : "none");
+    // The rate the figures are at: the file's, even where the settings page
+    // would store another.
+    line("Data rate", numtext::FormatShortest(link.dataRateMbps) + " Mbps");
     line("Bytes per lane", link.laneBytes ? integer(*link.laneBytes) : "-");
     line("Burst", link.burstNs ? ns(*link.burstNs) : "-");
     line("Transition overhead", link.overheadNs ? ns(*link.overheadNs) : "-");

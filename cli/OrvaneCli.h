@@ -36,6 +36,10 @@ struct Streams {
     std::ostream& err;
 };
 
+// The errno of the first write to `out` that failed during Run; 0 when none
+// did or the system gave no reason.
+int OutputErrno();
+
 // Runs one command line (arguments[0] is the program) and returns the exit
 // status. `out` is not flushed: the caller flushes it and reports a failure
 // with kExitIoError. `draw` needs a QGuiApplication; every other command runs

@@ -56,9 +56,9 @@ int main(int argc, char* argv[]) {
     // end with a success status.
     errno = 0;
     std::cout.flush();
-    const int error = errno;
+    const int error = errno != 0 ? errno : orvanecli::OutputErrno();
     if (!std::cout) {
-        std::fprintf(stderr, "orvane-cli: cannot write standard output: %s\n",
+        std::fprintf(stderr, "orvane-cli: Cannot write standard output: %s\n",
                      error != 0 ? std::strerror(error) : "write error");
         status = orvanecli::kExitIoError;
     }

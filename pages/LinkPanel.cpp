@@ -34,7 +34,7 @@ QString FindingsText(const std::vector<qiv::ApplyNote>& notes, const qiv::LinkRe
     QStringList lines;
     for (const qiv::ApplyNote& note : notes)
         lines << QString::fromLatin1(qiv::SeverityWord(qiv::Severity::Info)) + QStringLiteral(": ") +
-                     QString::fromStdString(qiv::NoteText(note));
+                     QString::fromStdString(qiv::PanelNoteText(note));
     for (const qiv::Finding& finding : report.findings)
         if (qiv::FamilyOf(finding.code) != qiv::FindingFamily::Record) lines << FindingLineText(finding);
     return lines.isEmpty() ? QStringLiteral("Timing consistent") : lines.join(QLatin1Char('\n'));

@@ -116,6 +116,7 @@ LinkFigures MeasureLink(const LinkInputs& in) {
     link.bitsPerPixel = BitsPerPixel(format);
     if (link.pixelsPerLine >= 0) link.payloadBytes = LinePayloadBytes(link.pixelsPerLine, format);
     link.lanes = LanesOfIndex(in.nLaneIndex);
+    link.dataRateMbps = in.dDataRateMbps;
 
     const std::int64_t linePclk = LineLength(t);
     if (IsUsable(in.dPclkMHz) && linePclk > 0) {

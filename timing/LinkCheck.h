@@ -78,6 +78,7 @@ struct LinkFigures {
     int bitsPerPixel = 0;
     std::optional<std::int64_t> payloadBytes;
     std::optional<int> lanes;
+    double dataRateMbps = 0.0;  // the rate the figures are at: the inputs' own
     std::optional<std::int64_t> laneBytes;
     std::optional<double> burstNs;
     std::optional<double> overheadNs;

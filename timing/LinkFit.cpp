@@ -516,11 +516,14 @@ void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const Fi
     if (r.pclkMHz) {
         out.Append("PCLK ");
         out.Append(PclkText(n.nFirstClock));
-        out.Append(" MHz gives");
+        out.Append(" MHz gives no line");
     } else {
-        out.Append("no listed PCLK gives");
+        out.Append("no listed PCLK gives a line");
     }
-    out.Append(" a line long enough for the link within a frame of ");
+    // The bound that failed: the link's load, or the pixels and the least
+    // blanking alone.
+    out.Append(n.refusal == FitRefusal::LineForLink ? " long enough for the link within a frame of "
+                                                    : " long enough for the pixels within a frame of ");
     numtext::AppendInt64(out, lines);
     out.Append(" lines: ");
     if (n.refusal == FitRefusal::LineForLink) {

@@ -87,8 +87,8 @@ enum class FitBound {
     Link,       // lanes outside 1..kMaxLanes, or a data rate that is not positive and finite
     LoadLimit,  // the load limit is outside (0, 0.9]
     Clock,      // the PCLK asked for is not listed, or the list holds no usable clock
-    Line,       // no listed clock gives a line long enough for the link within a
-                // frame of H + 10 lines
+    Line,       // no listed clock gives a line long enough for the pixels, or for
+                // the link's load, within a frame of H + 10 lines
     Frame,      // the frame does not fit in 32 bits at any listed clock
     Receiver,   // the receiver refuses the picture or the link, whatever the timing
 };

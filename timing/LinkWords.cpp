@@ -266,7 +266,11 @@ std::string FindingLine(const Finding& finding) {
     return std::string(SeverityWord(SeverityOf(finding.code))) + ": " + FindingText(finding);
 }
 
-std::string NoteText(const ApplyNote& note) {
+namespace {
+
+// The note's sentence; with `figuresAtWritten`, a data rate that is not a
+// device rate names the rate the figures beside it were judged at.
+std::string NoteSentence(const ApplyNote& note, bool figuresAtWritten) {
     const auto held = [&note] { return Int(note.Count("held")); };
     const auto written = [&note] { return Int(note.Count("written")); };
     const auto formatName = [&note] {
@@ -274,6 +278,9 @@ std::string NoteText(const ApplyNote& note) {
     };
     switch (note.code) {
     case NoteCode::DataRateUnlisted:
+        if (figuresAtWritten)
+            return "Data rate " + Real(note.Real("held")) + " Mbps is not a device rate; the figures are at " +
+                   Real(note.Real("written")) + " Mbps, what Apply writes";
         return "Data rate " + Real(note.Real("held")) + " Mbps is not a device rate" +
                Writes(Real(note.Real("written")) + " Mbps");
     case NoteCode::DataRateRounded:
@@ -305,14 +312,24 @@ std::string NoteText(const ApplyNote& note) {
     return {};
 }
 
-std::string NotesText(const std::vector<ApplyNote>& notes) {
+std::string JoinedNotes(const std::vector<ApplyNote>& notes, bool figuresAtWritten) {
     std::string text;
     for (const ApplyNote& note : notes) {
         if (!text.empty()) text += ". ";
-        text += NoteText(note);
+        text += NoteSentence(note, figuresAtWritten);
     }
     return text;
 }
+
+}  // namespace
+
+std::string NoteText(const ApplyNote& note) { return NoteSentence(note, false); }
+
+std::string NotesText(const std::vector<ApplyNote>& notes) { return JoinedNotes(notes, false); }
+
+std::string PanelNoteText(const ApplyNote& note) { return NoteSentence(note, true); }
+
+std::string PanelNotesText(const std::vector<ApplyNote>& notes) { return JoinedNotes(notes, true); }
 
 std::string FrameLinesText(std::int64_t frame, std::int64_t line) {
     if (line <= 0) return {};

@@ -36,6 +36,12 @@ std::string FindingLine(const Finding& finding);
 // writes 800 Mbps"; notes as one text, ". " between them.
 std::string NoteText(const ApplyNote& note);
 std::string NotesText(const std::vector<ApplyNote>& notes);
+// The notes as the link panel shows them beside its figures, which it
+// judges with what Apply writes: a data rate that is not a device rate names
+// the rate the figures are at, "Data rate 750 Mbps is not a device rate; the
+// figures are at 800 Mbps, what Apply writes".
+std::string PanelNoteText(const ApplyNote& note);
+std::string PanelNotesText(const std::vector<ApplyNote>& notes);
 
 // What is said when the check finds nothing.
 inline constexpr const char* kNoFindingsText = "No findings: the timing describes a frame and the line fits the link.";

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace qiv {
 namespace {
@@ -47,8 +48,12 @@ const char* FlagText(FlagSets sets, bool positive = false) {
     return "";
 }
 
-// The clock in whole hertz: at most 12 digits of MHz before the point.
-constexpr std::size_t kMaxClockDigits = 12;
+// The clocks a modeline may give, in MHz: from a kilohertz, the least a
+// modeline writes with its three decimals, to 100 GHz, far beyond any video
+// clock, so that every figure made from it stays a plain number.
+constexpr double kMinClockMHz = 0.001;
+constexpr double kMaxClockMHz = 100000.0;
+constexpr const char* kClockRangeText = "from 0.001 to 100000 MHz";
 
 struct Token {
     std::string text;
@@ -94,42 +99,16 @@ bool LooksLikeNumber(const std::string& s) {
     return i < s.size() && digit(s[i]);
 }
 
-// "148.5" MHz in whole hertz (digits, at most one point, no exponent; a
-// fraction of a hertz is rounded).
+// "148.5" MHz in whole hertz, a fraction of a hertz rounded: any decimal
+// number (exponents included, "1.485e2") from kMinClockMHz to kMaxClockMHz;
+// anything else is refused with that range.
 std::optional<std::int64_t> ParseClockHz(const std::string& text, std::string& reason) {
-    std::string_view s = text;
-    bool negative = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    const std::size_t point = s.find('.');
-    const std::string_view whole = s.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : s.substr(point + 1);
-    const auto digits = [](std::string_view d) {
-        for (char c : d)
-            if (c < '0' || c > '9') return false;
-        return true;
-    };
-    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction)) {
-        reason = std::string("CLOCK: ") + numtext::Quoted(text) + " is not a number of MHz";
+    const std::optional<double> mhz = numtext::ParseFiniteDouble(text);
+    if (!mhz || !(*mhz >= kMinClockMHz && *mhz <= kMaxClockMHz)) {
+        reason = std::string("CLOCK: ") + numtext::Quoted(text) + " is not a clock " + kClockRangeText;
         return std::nullopt;
     }
-    std::size_t lead = 0;
-    while (lead < whole.size() && whole[lead] == '0') ++lead;
-    if (whole.size() - lead > kMaxClockDigits) {
-        reason = std::string("CLOCK: ") + numtext::Quoted(text) + " MHz is too large";
-        return std::nullopt;
-    }
-    std::int64_t hz = 0;
-    for (char c : whole.substr(lead)) hz = hz * 10 + (c - '0');
-    for (int i = 0; i < 6; ++i) hz = hz * 10 + (static_cast<std::size_t>(i) < fraction.size() ? fraction[i] - '0' : 0);
-    if (fraction.size() > 6 && fraction[6] >= '5') ++hz;
-    if (negative || hz <= 0) {
-        reason = std::string("CLOCK ") + text + " MHz is not positive";
-        return std::nullopt;
-    }
-    return hz;
+    return std::llround(*mhz * 1e6);
 }
 
 std::optional<std::int64_t> ParseCount(const char* field, const std::string& text, std::string& reason) {

@@ -191,8 +191,9 @@ TimingRow EvaluateTiming(const StandardTiming& t, const sQIVSettingInfo2& base, 
 // ignored). Malformed text gives no timing and a reason naming the field:
 // too few or too many numbers, a value that is not a number, a sync that
 // starts before the display ends, ends before it starts or after the total,
-// a clock that is not positive, an unknown flag. An interlaced modeline's
-// vertical values (per frame) are halved to per field.
+// a clock outside 0.001 to 100,000 MHz (exponents are taken), an unknown
+// flag. An interlaced modeline's vertical values (per frame) are halved to
+// per field.
 std::optional<StandardTiming> ParseModeline(std::string_view text, std::string& reason);
 
 // The timing as a modeline that ParseModeline reads back to the same timing.

@@ -93,15 +93,27 @@ inline void AddRows() {
         << "fit" << QByteArray("# sweep\r\n\r\n 1920 , 1080 ,60, yuv4:2:2 8bit,4 ,800,1\r\n1920,1080,60,0,4,800,1")
         << worked + worked << 0;
     QTest::newRow("fit: refusals are answers: the run ends well")
-        << "fit" << QByteArray("1920,1080,60,2,1,400,1\n1921,1080,60,0,4,800,1\n1920,1080,0,0,4,800,1\n1920,1080,60,0,4,0,1\n")
+        << "fit" << QByteArray("1920,1080,60,2,1,400,1\n1921,1080,60,0,4,800,1\n1920,1080,0,0,4,800,1\n")
         << QByteArray("refused,line: no listed PCLK gives a line long enough for the link within a frame of 1090 "
                       "lines: the link is busy 48530.0 ns a line and a load of at most 90.0 % needs a line of 53922.2 "
                       "ns but 1090 lines at 60 fps leave 15290.5 ns; needs 1500 Mbps or 4 lanes\n"
                       "refused,whole-pclk: the width 1921 is not a whole number of PCLK: YUV4:2:2 8bit carries 2 "
                       "pixels per PCLK\n"
-                      "refused,frame-rate: the frame rate 0 is not positive\n"
-                      "refused,link: the data rate 0 Mbps is not a positive finite number\n")
+                      "refused,frame-rate: the frame rate 0 is not positive\n")
         << 0;
+    // The rate as --rate takes it: 1 to 10000 Mbps, listed or not (with no
+    // note in a batch); anything else is a malformed line.
+    QTest::newRow("fit: rates from 1 to 10000 Mbps, listed or not")
+        << "fit"
+        << QByteArray("1920,1080,60,0,4,750,1\n1920,1080,60,0,4,0,1\n1920,1080,60,0,4,-800,1\n1920,1080,60,0,4,1e4,1\n"
+                      "1920,1080,60,0,4,10000.001,1\n1920,1080,60,0,4,inf,1\n")
+        << QByteArray("ok,74.25,4400,1233100,16,16,1084,1125,8832,960,1080,140,0.7185824999999999\n"
+                      "error,line 2: rate: \"0\" is not a data rate from 1 to 10000 Mbps\n"
+                      "error,line 3: rate: \"-800\" is not a data rate from 1 to 10000 Mbps\n"
+                      "ok,74.25,4400,1233100,16,16,1084,1125,8832,960,1080,140,0.07605899999999999\n"
+                      "error,line 5: rate: \"10000.001\" is not a data rate from 1 to 10000 Mbps\n"
+                      "error,line 6: rate: \"inf\" is not a data rate from 1 to 10000 Mbps\n")
+        << 65;
     QTest::newRow("fit: the clock lane without continuous clock: RGB888 on 4 lanes at 1200")
         << "fit" << QByteArray("1920,1080,60,1,4,1200,0\n")
         << QByteArray("ok,148.5,7920,2467080,16,16,1964,1250,15872,1920,1080,60,0.7955000000000001\n") << 0;
@@ -116,6 +128,8 @@ inline void AddRows() {
            "error,line 5: format_index: \"7\" is not a pixel format index 0..6 or name\n"
            "error,line 6: more than 7 fields; " + fitFields + "\n" + worked
         << 65;
+    QTest::newRow("fit: one field") << "fit" << QByteArray("1920\n") << "error,line 1: 1 field; " + fitFields + "\n"
+                                    << 65;
     QTest::newRow("fit: no input") << "fit" << QByteArray() << QByteArray() << 0;
 }
 

@@ -15,7 +15,11 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
 #include <memory>
 
 namespace {
@@ -309,7 +313,12 @@ void TestCli::commandLine_data() {
                                                        << "%DIR%/bad.qiv, line 3: unknown key \"Colour\"";
     QTest::newRow("check: newer format") << QStringList{"check", "%DIR%/newer.qiv"} << 2 << none
                                          << "written by a newer version of Orvane";
-    QTest::newRow("check: a folder") << QStringList{"check", "%DIR%"} << 2 << none << "Is a directory";
+    QTest::newRow("check: a folder") << QStringList{"check", "%DIR%"} << 2 << none
+                                     << "orvane-cli: %DIR%: is a folder, not a file\n";
+    // An empty name is a usage error in our words, and Qt's warning about it
+    // never reaches the user.
+    QTest::newRow("usage: check with an empty FILE") << QStringList{"check", ""} << 64 << none
+                                                     << "orvane-cli: FILE: the file name is empty\nUsage:";
     QTest::newRow("check: relative path from the working folder") << QStringList{"check", "good.qiv"} << 0
                                                                   << QByteArray("good.qiv: OK\n") << "";
     QTest::newRow("usage: check without FILE") << QStringList{"check"} << 64 << none << "missing FILE";
@@ -484,7 +493,7 @@ void TestCli::showJson() {
         // (32 + 6) / 2 lanes = 19 bytes per lane at 1200 Mbps, clock lane off;
         // the line of 9 PCLK at 74.25 MHz is far too short.
         {"link", QJsonObject{{"pixels_per_line", 16}, {"bits_per_pixel", 16}, {"payload_bytes", 32},
-                             {"lane_bytes", 19}, {"burst_ns", 19 * 8 * (1000.0 / 1200)},
+                             {"data_rate_mbps", 1200}, {"lane_bytes", 19}, {"burst_ns", 19 * 8 * (1000.0 / 1200)},
                              {"overhead_ns", doc["link"]["overhead_ns"]}, {"line_ns", 9 * 1000 / 74.25},
                              {"utilisation", doc["link"]["utilisation"]}, {"verdict", "over"},
                              {"link_frequency_hz", 600000000}}},
@@ -599,7 +608,7 @@ void TestCli::generateLeavesFileAlone_data() {
                                          << QStringList{"--width", "1920", "--height", "1080", "--vblank", "-45"} + b
                                          << false << 64 << "--vblank: -45 is out of range";
     QTest::newRow("usage: --json is not an option of generate") << "other.qiv" << a + QStringList{"--fps", "30", "--json"}
-                                                                << false << 64 << "Unknown option 'json'";
+                                                                << false << 64 << "generate takes no --json\n";
     QTest::newRow("file fails to load") << "bad.qiv" << a + QStringList{"--fps", "30"} << false << 2 << "line 3";
     QTest::newRow("file of a newer format") << "newer.qiv" << a + QStringList{"--fps", "30"} << false << 2
                                             << "newer version";
@@ -727,7 +736,14 @@ void TestCli::outputFailure() {
     QFETCH(QByteArray, input);
     const CliRun run = Run(args, input, false, "/dev/full");
     QCOMPARE(run.exitCode, 74);
-    QVERIFY2(run.err.contains("cannot write standard output"), run.err.constData());
+    // The system's reason in the run's locale, however much was written
+    // before the disk filled.
+    QByteArray reason = std::strerror(ENOSPC);
+    if (const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t{})) {
+        reason = strerror_l(ENOSPC, german);
+        freelocale(german);
+    }
+    QVERIFY2(run.err.contains("orvane-cli: Cannot write standard output: " + reason + "\n"), run.err.constData());
 }
 
 // ---------------------------------------------------------------------------
@@ -745,7 +761,8 @@ void TestCli::lintExample() {
     QCOMPARE(doc["file"].toString(), QStringLiteral(ORVANE_EXAMPLE_SETTINGS));
     QCOMPARE(doc["findings"].toArray(), QJsonArray());
     const QJsonObject link = doc["link"].toObject();
-    QCOMPARE(link.keys().size(), 14);
+    QCOMPARE(link.keys().size(), 15);
+    QCOMPARE(link["data_rate_mbps"].toDouble(), 800.0);
     QCOMPARE(link["pixels_per_line"].toInteger(), 1920);
     QCOMPARE(link["bits_per_pixel"].toInteger(), 16);
     QCOMPARE(link["payload_bytes"].toInteger(), 3840);
@@ -825,7 +842,7 @@ void TestCli::lint() {
         found << f["code"].toString();
     }
     QCOMPARE(found, codes);
-    const QStringList all{"pixels_per_line", "bits_per_pixel", "payload_bytes", "lane_bytes", "burst_ns",
+    const QStringList all{"pixels_per_line", "bits_per_pixel", "payload_bytes", "data_rate_mbps", "lane_bytes", "burst_ns",
                           "overhead_ns", "line_ns", "utilisation", "verdict", "min_listed_rate_mbps",
                           "min_lanes", "ok_rate_mbps", "ok_lanes", "link_frequency_hz"};
     QStringList present = all;
@@ -995,7 +1012,7 @@ void TestCli::draw_data() {
     QTest::newRow("output folder missing") << QStringList{"draw", "example.qiv", "-o", "no/such/out.svg"} << 74
                                            << "Cannot write" << "" << none;
     QTest::newRow("output is a folder") << QStringList{"draw", "example.qiv", "-o", "folder.png"} << 74
-                                        << "Cannot write" << "" << none;
+                                        << "orvane-cli: folder.png: is a folder, not a file\n" << "" << none;
 }
 
 void TestCli::draw() {

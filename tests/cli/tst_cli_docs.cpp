@@ -226,6 +226,12 @@ void TestCliDocs::manPage_data() {
     QTest::newRow("text at the margin after an entry: a new paragraph")
         << usage + "Options:\n  --all  every one\nIntegers are decimal.\n"
         << "every one\n.PP\nIntegers are decimal.\n";
+    QTest::newRow("a blank line, then text at the description's column: the entry's next paragraph")
+        << usage + "Commands:\n  gen   Write it.\n\n        With --vic: that one.\n          prog gen x\n  lint  Check.\n"
+        << ".TP\n\\fBgen\\fR\nWrite it.\n.IP\nWith \\%\\-\\-vic: that one.\n.nf\n\\&  prog gen x\n.fi\n.TP\n"
+           "\\fBlint\\fR\nCheck.\n";
+    QTest::newRow("a blank line, then the next entry: no paragraph within the entry")
+        << usage + "Commands:\n  gen   Write it.\n\n  lint  Check.\n" << ".TP\n\\fBgen\\fR\nWrite it.\n.TP\n\\fBlint\\fR\n";
     QTest::newRow("a line ending in ':' within a paragraph is no heading")
         << usage + "It reads\nthese:\n  a  one\n" << ".SH DESCRIPTION\nIt reads\nthese:\n.TP\n\\fBa\\fR\none\n";
     QTest::newRow("an indented line alone is kept as it is")

@@ -10,6 +10,7 @@
 #include "TestFiles.h"
 #include "TimingPicture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QImage>
@@ -101,6 +102,8 @@ private slots:
     void generateStandard();
     void generateStandardRefusals_data();
     void generateStandardRefusals();
+    void messages_data();
+    void messages();
 
 private:
     // The bundled example's record, with `edit` applied, in a file of its own.
@@ -166,7 +169,7 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("fit: 5 lanes") << (QStringList{"fit", "--lanes", "5"} + kFit1080p60) << "fit"
                                   << "--lanes: \"5\" is not 1 to 4";
     QTest::newRow("fit: rate not a number") << (QStringList{"fit", "--rate", "fast"} + kFit1080p60) << "fit"
-                                            << "--rate: \"fast\" is not a finite decimal number";
+                                            << "--rate: \"fast\" is not a data rate from 1 to 10000 Mbps\n";
     QTest::newRow("fit: PCLK not listed") << (QStringList{"fit", "--pclk", "150"} + kFit1080p60) << "fit"
                                           << "--pclk: \"150\" is not one of the device's pixel clocks (25.175 27 54 "
                                              "74.25 108 148.5 165 297 MHz)";
@@ -177,12 +180,25 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("fit: batch with another option") << QStringList{"fit", "--batch", "--lanes", "2"} << "fit"
                                                     << "--batch reads every input from standard input";
     QTest::newRow("fit: vblank is not an option of fit") << (QStringList{"fit", "--vblank", "45"} + kFit1080p60)
-                                                         << "fit" << "Unknown option 'vblank'";
+                                                         << "fit" << "fit takes no --vblank\n";
     QTest::newRow("generate --fit: no width") << (QStringList{"generate", "a", "--fit"} + kFit1080p60.mid(2))
                                               << "generate" << "missing --width";
     QTest::newRow("generate --fit: the link comes from FILE")
         << (QStringList{"generate", "a", "--fit", "--lanes", "2"} + kFit1080p60) << "generate"
-        << "Unknown option 'lanes'";
+        << "--lanes does not go with --fit\n";
+    // An option of another command: what it does not go with, as for one of
+    // another form; unknown options each named once.
+    QTest::newRow("generate --fit with --json") << (QStringList{"generate", "a", "--fit", "--json"} + kFit1080p60)
+                                                << "generate" << "--json does not go with --fit\n";
+    QTest::newRow("generate --vic with --json") << QStringList{"generate", "a", "--vic", "16", "--json"} << "generate"
+                                                << "--json does not go with --vic\n";
+    QTest::newRow("fit --batch with --vblank: the form's own words")
+        << QStringList{"fit", "--batch", "--vblank", "4"} << "fit"
+        << "--batch reads every input from standard input and takes no other option\n";
+    QTest::newRow("lint: unknown options named once") << QStringList{"lint", "a", "--fix", "--fix", "-q"} << "lint"
+                                                      << "Unknown options: fix, q.\n";
+    QTest::newRow("lint: an option of modes among unknown ones")
+        << QStringList{"lint", "a", "--fix", "--all"} << "lint" << "lint takes no --all\n";
     // An option whose value was left out takes the next option as its value.
     QTest::newRow("generate --fit: swallowed as a value")
         << (QStringList{"generate", "a", "--format", "--fit"} + kFit1080p60) << "generate"
@@ -218,14 +234,27 @@ void TestCliInProcess::usageErrors_data() {
     QTest::newRow("modes: two files") << QStringList{"modes", "a", "b"} << "modes" << "unexpected argument \"b\"";
     QTest::newRow("modes: 5 lanes") << QStringList{"modes", "--lanes", "5"} << "modes" << "--lanes: \"5\" is not 1 to 4";
     QTest::newRow("modes: rate 0") << QStringList{"modes", "--rate", "0"} << "modes"
-                                   << "--rate: \"0\" is not a positive number of Mbps";
+                                   << "--rate: \"0\" is not a data rate from 1 to 10000 Mbps\n";
     QTest::newRow("modes: format 7") << QStringList{"modes", "--format", "7"} << "modes" << "--format: \"7\"";
     QTest::newRow("generate: VIC 128") << QStringList{"generate", "a", "--vic", "128"} << "generate"
                                        << "--vic: no VIC 128 in the catalogue (1 to 127, 193 to 219)";
     QTest::newRow("generate: DMT 0x59") << QStringList{"generate", "a", "--dmt", "0x59"} << "generate"
                                         << "--dmt: no DMT id \"0x59\" in the catalogue";
+    // Bare digits are decimal, 0x52 and 52h hexadecimal; a leading 0 reads
+    // as either, and text that is no id is malformed.
     QTest::newRow("generate: DMT id not a number") << QStringList{"generate", "a", "--dmt", "0x5g"} << "generate"
-                                                   << "--dmt: no DMT id \"0x5g\"";
+                                                   << "--dmt: \"0x5g\" is malformed: a DMT id is written 0x52, 52h or 82\n";
+    QTest::newRow("generate: DMT id 0x alone") << QStringList{"generate", "a", "--dmt", "0x"} << "generate"
+                                               << "--dmt: \"0x\" is malformed: a DMT id is written 0x52, 52h or 82\n";
+    QTest::newRow("generate: DMT id h alone") << QStringList{"generate", "a", "--dmt", "h"} << "generate"
+                                              << "--dmt: \"h\" is malformed";
+    QTest::newRow("generate: DMT id with a sign") << QStringList{"generate", "a", "--dmt", "+82"} << "generate"
+                                                  << "--dmt: \"+82\" is malformed";
+    QTest::newRow("generate: DMT id with a leading 0") << QStringList{"generate", "a", "--dmt", "052"} << "generate"
+                                                       << "--dmt: \"052\" is ambiguous with its leading 0: write 0x52 "
+                                                          "or 82\n";
+    QTest::newRow("generate: DMT id 04") << QStringList{"generate", "a", "--dmt", "04"} << "generate"
+                                         << "--dmt: \"04\" is ambiguous with its leading 0: write 0x4 or 4\n";
     QTest::newRow("generate: two timings") << QStringList{"generate", "a", "--vic", "16", "--dmt", "0x52"}
                                            << "generate" << "--dmt does not go with --vic\n";
     QTest::newRow("generate: mixed with the synthesis") << QStringList{"generate", "a", "--vic", "16", "--width", "1"}
@@ -608,6 +637,14 @@ void TestCliInProcess::initTestCase() {
     damaged[255] += 1;  // the CTA-861 block's checksum
     QVERIFY(testsupport::WriteFile(Edid("damaged.bin"), Bytes(damaged)));
     QVERIFY(testsupport::WriteFile(Edid("displayid.bin"), Bytes(edidbytes::DisplayIdMonitor())));
+    // A well-formed EDID that lists no timing: no detailed timing, no
+    // established or standard timing, no extension.
+    edidbytes::Bytes none = edidbytes::BaseBlock({edidbytes::kName, edidbytes::kRangeLimits, edidbytes::kName,
+                                                  edidbytes::kName}, 0);
+    none[35] = none[36] = 0;
+    edidbytes::FixChecksum(none, 0);
+    QVERIFY(testsupport::WriteFile(Edid("notimings.bin"), Bytes(none)));
+    QVERIFY(QDir(m_edids.path()).mkpath("folder.png"));
 }
 
 QString TestCliInProcess::Example(const std::function<void(sQIVSettingInfo2&)>& edit) {
@@ -858,6 +895,12 @@ void TestCliInProcess::generateStandard_data() {
                                          << QList<int>{640, 480, 525, 1} << 25.175 << QStringList{};
     QTest::newRow("DMT id in decimal") << QStringList{"--dmt", "82", "--format", "1"} << QList<int>{1920, 1080, 1125, 1}
                                        << 148.5 << QStringList{"link-tight"};
+    QTest::newRow("DMT id in hexadecimal with h") << QStringList{"--dmt", "52h", "--format", "1"}
+                                                  << QList<int>{1920, 1080, 1125, 1} << 148.5 << QStringList{"link-tight"};
+    QTest::newRow("DMT id with 0X") << QStringList{"--dmt", "0X04", "--format", "1"} << QList<int>{640, 480, 525, 1}
+                                    << 25.175 << QStringList{};
+    QTest::newRow("DMT id with H") << QStringList{"--dmt", "4H", "--format", "1"} << QList<int>{640, 480, 525, 1}
+                                   << 25.175 << QStringList{};
     QTest::newRow("modeline of VIC 16") << QStringList{"--modeline",
                                                        "Modeline \"tv\" 148.5 1920 2008 2052 2200 1080 1084 1089 1125 "
                                                        "+hsync +vsync",
@@ -975,6 +1018,124 @@ void TestCliInProcess::generateStandardRefusals() {
     // The file byte for byte as it was, and nothing beside it.
     QCOMPARE(testsupport::ReadAll(file), before);
     QCOMPARE(testsupport::FolderEntries(QFileInfo(file).path()), entries);
+}
+
+void TestCliInProcess::messages_data() {
+    // A command line, its exit status and a part of what it writes (empty:
+    // nothing): to standard output when `stream` is "out", else to standard
+    // error, which holds the usage text exactly when `usage` is set.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("usage");
+
+    // A refusal says which bound failed: at a PCLK asked for, the pixels
+    // alone need a longer line than the frame leaves.
+    QTest::newRow("fit --pclk 54: no line long enough for the pixels")
+        << (QStringList{"fit", "--pclk", "54"} + kFit1080p60) << int(kExitRefused) << "err"
+        << "fit refused [line]: PCLK 54 MHz gives no line long enough for the pixels within a frame of 1090 "
+           "lines: a line needs at least 1000 PCLK (960 active and 40 blanking) but PCLK 54 MHz leaves 825 PCLK "
+           "a line at 60 fps; no listed data rate or lane count helps\n"
+        << false;
+    QTest::newRow("fit --pclk 25.175 --json: the same reason")
+        << (QStringList{"fit", "--pclk", "25.175", "--json"} + kFit1080p60) << int(kExitRefused) << "out"
+        << "\"reason\": \"PCLK 25.175 MHz gives no line long enough for the pixels within a frame of 1090 lines"
+        << false;
+    QTest::newRow("fit --pclk 74.25 on one lane: no line long enough for the link")
+        << (QStringList{"fit", "--pclk", "74.25", "--lanes", "1", "--rate", "400"} + kFit1080p60)
+        << int(kExitRefused) << "err"
+        << "PCLK 74.25 MHz gives no line long enough for the link within a frame of 1090 lines: the link is busy "
+        << false;
+
+    // lint names the data rate it judged at: the file's, even one that is
+    // not a device rate (the settings page would show 800 Mbps).
+    const QString at750 = Example([](sQIVSettingInfo2& r) { r.dDataRateMbps = 750; });
+    QTest::newRow("lint: the data rate after the lanes")
+        << QStringList{"lint", at750} << 0 << "out" << "  Lanes                 4\n  Data rate             750 Mbps\n"
+        << false;
+    QTest::newRow("lint --json: data_rate_mbps in link")
+        << QStringList{"lint", at750, "--json"} << 0 << "out" << "\"data_rate_mbps\": 750," << false;
+
+    // --rate alike in every command: 1 to 10000 Mbps, with a note when the
+    // device does not list the rate; anything else a usage error.
+    const QString unlisted750 = "orvane-cli: note: --rate 750 Mbps is not one of the device's data rates (400 600 800 "
+                                "1000 1200 1500 2000 2500 Mbps); the settings page would store 800 Mbps\n";
+    for (const QString& command : {QStringLiteral("fit"), QStringLiteral("modes")}) {
+        const QStringList base = command == "fit" ? QStringList{"fit"} + kFit1080p60 : QStringList{"modes"};
+        for (const char* rate : {"0", "-800", "1e308", "10000.5", "nan", "0.999"})
+            QTest::addRow("%s --rate %s: a usage error", qPrintable(command), rate)
+                << (base + QStringList{"--rate", rate}) << int(kExitUsage) << "err"
+                << "--rate: \"" + QString::fromLatin1(rate) + "\" is not a data rate from 1 to 10000 Mbps\n" << true;
+        QTest::addRow("%s --rate 750: taken, with a note", qPrintable(command))
+            << (base + QStringList{"--rate", "750"}) << 0 << "err" << unlisted750 << false;
+        QTest::addRow("%s --rate 1.5e3: listed, no note", qPrintable(command))
+            << (base + QStringList{"--rate", "1.5e3"}) << 0 << "err" << "" << false;
+    }
+
+    // A modeline's clock: 0.001 to 100000 MHz, exponents included; anything
+    // else is malformed, with the range.
+    const QString vic16 = " 1920 2008 2052 2200 1080 1084 1089 1125";
+    for (const char* clock : {"0.0000001", "0", "99999999999", "100000.5", "1e6", "-1e3", "0x10"})
+        QTest::addRow("modeline clock %s: malformed", clock)
+            << QStringList{"generate", Example(), "--modeline", clock + vic16} << int(kExitMalformed) << "err"
+            << "orvane-cli: --modeline: CLOCK: \"" + QString::fromLatin1(clock) +
+                   "\" is not a clock from 0.001 to 100000 MHz\n"
+            << false;
+    QTest::newRow("modeline clock 1.485e2: VIC 16") << QStringList{"generate", Example(), "--modeline", "1.485e2" + vic16}
+                                                   << 0 << "err" << "" << false;
+    QTest::newRow("modeline clock 1e3: taken, then judged as a clock")
+        << QStringList{"generate", Example(), "--modeline", "1e3" + vic16} << int(kExitRefused) << "err"
+        << "orvane-cli: cannot make Modeline 1920x1080p" << false;
+    QTest::newRow("modeline clock 0.001 with --any-clock")
+        << QStringList{"generate", Example(), "--modeline", "0.001" + vic16, "--any-clock"} << 0 << "err" << "" << false;
+
+    // An empty file name is a usage error; a folder where a file goes is
+    // named one way by every command (with the status of its own failure).
+    const QString empty = "orvane-cli: FILE: the file name is empty\n";
+    QTest::newRow("lint \"\"") << QStringList{"lint", ""} << int(kExitUsage) << "err" << empty << true;
+    QTest::newRow("modes \"\"") << QStringList{"modes", ""} << int(kExitUsage) << "err" << empty << true;
+    QTest::newRow("generate \"\" --vic 16") << QStringList{"generate", "", "--vic", "16"} << int(kExitUsage) << "err"
+                                          << empty << true;
+    QTest::newRow("modes --edid \"\"") << QStringList{"modes", "--edid", ""} << int(kExitUsage) << "err"
+                                     << "orvane-cli: --edid: the file name is empty\n" << true;
+    QTest::newRow("generate --edid \"\"") << QStringList{"generate", Example(), "--edid", ""} << int(kExitUsage)
+                                        << "err" << "orvane-cli: --edid: the file name is empty\n" << true;
+    QTest::newRow("draw -o \"\"") << QStringList{"draw", Example(), "-o", ""} << int(kExitUsage) << "err"
+                                << "orvane-cli: -o: the file name is empty\n" << true;
+    const QString folder = Edid("folder.png");
+    const QString isFolder = "orvane-cli: " + folder + ": is a folder, not a file\n";
+    QTest::newRow("lint FOLDER") << QStringList{"lint", folder} << int(kExitLoadFailed) << "err" << isFolder << false;
+    QTest::newRow("generate FOLDER --vic 16") << QStringList{"generate", folder, "--vic", "16"} << int(kExitLoadFailed)
+                                              << "err" << isFolder << false;
+    QTest::newRow("modes --edid FOLDER") << QStringList{"modes", "--edid", folder} << int(kExitLoadFailed) << "err"
+                                         << isFolder << false;
+    QTest::newRow("draw -o FOLDER") << QStringList{"draw", Example(), "-o", folder} << int(kExitIoError) << "err"
+                                    << isFolder << false;
+
+    // An EDID that lists no timing this reader knows: malformed, whether or
+    // not --timing was given, and no usage text.
+    QTest::newRow("generate --edid: no timing read")
+        << QStringList{"generate", Example(), "--edid", Edid("notimings.bin")} << int(kExitMalformed) << "err"
+        << "notimings.bin: the EDID lists no timing Orvane reads\n" << false;
+    QTest::newRow("generate --edid --timing 2: no timing read")
+        << QStringList{"generate", Example(), "--edid", Edid("notimings.bin"), "--timing", "2"}
+        << int(kExitMalformed) << "err" << "the EDID lists no timing Orvane reads\n" << false;
+}
+
+void TestCliInProcess::messages() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, stream);
+    QFETCH(QString, text);
+    QFETCH(bool, usage);
+    const Result r = RunCli(arguments);
+    const QString context = "status " + QString::number(r.status) + "\nout: " + r.out + "\nerr: " + r.err;
+    QVERIFY2(r.status == status, qPrintable(context));
+    // An empty text: nothing at all on that stream.
+    const QString& written = stream == "out" ? r.out : r.err;
+    QVERIFY2(text.isEmpty() ? written.isEmpty() : written.contains(text), qPrintable(context));
+    QVERIFY2(r.err.contains("Try 'orvane-cli --help'") == usage, qPrintable(context));
 }
 
 QTEST_MAIN(TestCliInProcess)

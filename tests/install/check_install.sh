@@ -78,6 +78,11 @@ section() { awk -v heading="$1" '/^[A-Z]/ { within = ($0 == heading) } within' "
 check "orvane(1) has the synopsis" grep -qE '^ +orvane \[SETTINGS_FILE\]$' "$scratch/orvane.txt"
 check "orvane(1) lists the exit statuses 0 and 255" \
   bash -c '[ "$(grep -cE "^ +(0|255) " <<<"$1")" = 2 ]' _ "$(section 'EXIT STATUS' "$scratch/orvane.txt")"
+check "orvane(1) names the Standard Timing dialog and the link panel's way out" \
+  bash -c 'grep -q "Standard Timing" <<<"$1" && grep -q "Use 1200 Mbps" <<<"$1"' _ "$(tr -s ' \n' '  ' <"$scratch/orvane.txt")"
+check "orvane(1) breaks no line after an opening parenthesis" bash -c '! grep -qE "\((‐|-)?$" "$1"' _ "$scratch/orvane.txt"
+check "orvane-cli(1): generate's paragraph on standard timings stands apart" \
+  bash -c 'grep -B1 -E "^ +With --vic, --dmt" "$1" | head -1 | grep -qE "^ *$"' _ "$scratch/orvane-cli.txt"
 
 # completion <word...>: the installed completion's replies, one per line, for
 # the cursor at the end of the last word (an empty last word: after a blank),

@@ -363,7 +363,7 @@ void TestLinkPanel::notesSayWhatApplyChanges_data() {
     QTest::addColumn<QString>("stored");
     const QString example = QStringLiteral("800 0 0 0 1 16 32 960 1080 4949999");
     QTest::newRow("data rate 750") << Edit([](sQIVSettingInfo2& r) { r.dDataRateMbps = 750; })
-                                   << "Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps" << example;
+                                   << "Note: Data rate 750 Mbps is not a device rate; the figures are at 800 Mbps, what Apply writes" << example;
     QTest::newRow("byte swap, pixel format code, external sync, continuous clock")
         << Edit([](sQIVSettingInfo2& r) {
                r.nByteSwap = 9;
@@ -395,7 +395,7 @@ void TestLinkPanel::notesSayWhatApplyChanges_data() {
                r.dDataRateMbps = 750;
                r.dPclkMHz = 150;
            })
-        << "Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps\nWarning: PCLK 150 MHz is not one "
+        << "Note: Data rate 750 Mbps is not a device rate; the figures are at 800 Mbps, what Apply writes\nWarning: PCLK 150 MHz is not one "
            "of the device's pixel clocks"
         << example;
 }
@@ -435,7 +435,7 @@ void TestLinkPanel::notesFollowTheOperator() {
         SetExample(r);
         r.dDataRateMbps = 750;
     });
-    const QString note = QStringLiteral("Note: Data rate 750 Mbps is not a device rate; Apply writes 800 Mbps");
+    const QString note = QStringLiteral("Note: Data rate 750 Mbps is not a device rate; the figures are at 800 Mbps, what Apply writes");
     const auto line = [&] { return p.page.GetDlgItem(IDC_LINK_FINDING)->accessibleDescription(); };
     QCOMPARE(line(), note);
     Type(p.page, IDC_HSPP, QStringLiteral("4400"));  // a live edit stores 800 into the record

@@ -162,7 +162,7 @@ void TestLinkFit::refusals_data() {
         << QStringList{"rate=600", "limit=0.75"} << false << "line" << 800.0 << 0 << "; needs 800 Mbps";
     QTest::newRow("forced PCLK too slow for the line: nothing helps")
         << QStringList{"pclk=27"} << false << "line" << 0.0 << 0
-        << "PCLK 27 MHz gives a line long enough for the link within a frame of 1090 lines: a line needs at least "
+        << "PCLK 27 MHz gives no line long enough for the pixels within a frame of 1090 lines: a line needs at least "
            "1000 PCLK (960 active and 40 blanking) but PCLK 27 MHz leaves 412 PCLK a line at 60 fps; no listed data "
            "rate or lane count helps";
     QTest::newRow("8K at 120 fps: no clock long enough")

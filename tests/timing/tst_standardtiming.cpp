@@ -360,6 +360,8 @@ void TestStandardTiming::modelines_data() {
         << "1920x1080 TV";
     QTest::newRow("DMT 0x04, negative syncs, clock with four decimals")
         << "modeline \"640x480\" 25.1750 640 656 752 800 480 490 492 525 -hsync -vsync" << "DMT 0x04" << "640x480";
+    QTest::newRow("clock with an exponent") << "1.485e2 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync"
+                                            << "VIC 16" << "";
     QTest::newRow("interlaced: lines per frame, halved to a field")
         << "74.25 1920 2008 2052 2200 1080 1084 1094 1125 Interlace +hsync +vsync" << "VIC 5" << "";
 }
@@ -396,8 +398,15 @@ void TestStandardTiming::malformedModelines_data() {
     QTest::newRow("empty") << "" << "too few numbers: 0 of 9";
     QTest::newRow("too few numbers") << "148.5 1920 2008 2052 2200 1080 1084 1089 +hsync" << "too few numbers: 8 of 9";
     QTest::newRow("too many numbers") << "148.5 1920 2008 2052 2200" + v + " 7" << "too many numbers: \"7\" after VTOTAL";
-    QTest::newRow("clock not a number") << "fast 1920 2008 2052 2200" + v << "CLOCK: \"fast\" is not a number of MHz";
-    QTest::newRow("clock with an exponent") << "1.485e2 1920 2008 2052 2200" + v << "CLOCK: \"1.485e2\" is not a number";
+    // The clock: 0.001 to 100000 MHz, anything else refused with the range.
+    const QString range = " is not a clock from 0.001 to 100000 MHz";
+    QTest::newRow("clock not a number") << "fast 1920 2008 2052 2200" + v << "CLOCK: \"fast\"" + range;
+    QTest::newRow("clock below a kilohertz") << "0.0000001 1920 2008 2052 2200" + v << "CLOCK: \"0.0000001\"" + range;
+    QTest::newRow("clock just below a kilohertz") << "0.00099 1920 2008 2052 2200" + v << "CLOCK: \"0.00099\"" + range;
+    QTest::newRow("clock above 100 GHz") << "100000.001 1920 2008 2052 2200" + v << "CLOCK: \"100000.001\"" + range;
+    QTest::newRow("clock of 11 digits") << "99999999999 1920 2008 2052 2200" + v << "CLOCK: \"99999999999\"" + range;
+    QTest::newRow("clock with a huge exponent") << "1e308 1920 2008 2052 2200" + v << "CLOCK: \"1e308\"" + range;
+    QTest::newRow("clock not finite") << "inf 1920 2008 2052 2200" + v << "CLOCK: \"inf\"" + range;
     QTest::newRow("count not a number") << "148.5 19x0 2008 2052 2200" + v << "HDISP: \"19x0\" is not a whole number";
     QTest::newRow("count with a fraction") << "148.5 1920 2008.5 2052 2200" + v
                                            << "HSYNCSTART: \"2008.5\" is not a whole number";
@@ -410,9 +419,8 @@ void TestStandardTiming::malformedModelines_data() {
         << "HSYNCEND 2000 is before HSYNCSTART 2008 (the sync ends before it starts)";
     QTest::newRow("sync ends after the total") << "148.5 1920 2008 2052 2200 1080 1084 1130 1125"
         << "VSYNCEND 1130 is after VTOTAL 1125 (the sync ends after the total)";
-    QTest::newRow("clock 0") << "0 1920 2008 2052 2200" + v << "CLOCK 0 MHz is not positive";
-    QTest::newRow("negative clock") << "-148.5 1920 2008 2052 2200" + v << "CLOCK -148.5 MHz is not positive";
-    QTest::newRow("clock beyond its digits") << "1234567890123 1920 2008 2052 2200" + v << "CLOCK: \"1234567890123\" MHz is too large";
+    QTest::newRow("clock 0") << "0 1920 2008 2052 2200" + v << "CLOCK: \"0\"" + range;
+    QTest::newRow("negative clock") << "-148.5 1920 2008 2052 2200" + v << "CLOCK: \"-148.5\"" + range;
     QTest::newRow("unknown flag") << "148.5 1920 2008 2052 2200" + v + " +CSync" << "unknown flag \"+CSync\"";
     // 39 ASCII bytes, then characters of two bytes: the quote stops before
     // the one that the 40th byte starts, never inside it.
