@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -24,20 +25,77 @@ QString MicrosecondsText(const std::optional<double>& ns) {
 
 QString FindingLineText(const qiv::Finding& finding) { return QString::fromStdString(qiv::FindingLine(finding)); }
 
+// The receiver's first rx- finding; null when it takes the stream (or none
+// was chosen).
+const qiv::Finding* FirstReceiverFinding(const qiv::LinkReport& report) {
+    for (const qiv::Finding& finding : report.findings)
+        if (qiv::FamilyOf(finding.code) == qiv::FindingFamily::Receiver) return &finding;
+    return nullptr;
+}
+
 // Every note and finding, one to a line: the notes on what the next Apply
 // changes first, for they are about to change the file, then the errors and
 // warnings in the check's order; "Timing consistent" when there is none. The
 // notes are the page's own words for the record findings (Width other than
 // DEPP, a stale frame size, a value the form changes), which are therefore not
-// said again.
+// said again; nor is the receiver's first reason, which the receiver's line
+// says.
 QString FindingsText(const std::vector<qiv::ApplyNote>& notes, const qiv::LinkReport& report) {
     QStringList lines;
     for (const qiv::ApplyNote& note : notes)
         lines << QString::fromLatin1(qiv::SeverityWord(qiv::Severity::Info)) + QStringLiteral(": ") +
                      QString::fromStdString(qiv::PanelNoteText(note));
+    const qiv::Finding* firstReceiver = FirstReceiverFinding(report);
     for (const qiv::Finding& finding : report.findings)
-        if (qiv::FamilyOf(finding.code) != qiv::FindingFamily::Record) lines << FindingLineText(finding);
+        if (qiv::FamilyOf(finding.code) != qiv::FindingFamily::Record && &finding != firstReceiver)
+            lines << FindingLineText(finding);
     return lines.isEmpty() ? QStringLiteral("Timing consistent") : lines.join(QLatin1Char('\n'));
+}
+
+// The receiver's line: whether it takes the stream, or its first reason
+// ("STM32MP25 CSI refuses: takes 1 or 2 lanes, not 4; needs 2 lanes (load
+// 63.8 %)"), then the profile's note, then the list's own notes.
+QString ReceiverText(const qiv::ReceiverProfile* receiver, const qiv::LinkReport& report, const QStringList& listNotes) {
+    QStringList lines;
+    if (receiver) {
+        const QString name = QString::fromStdString(receiver->name);
+        if (const qiv::Finding* first = FirstReceiverFinding(report)) {
+            QString line = name + QStringLiteral(" refuses: ") + QString::fromStdString(qiv::ReceiverReasonText(*first));
+            if (const std::size_t more = report.ReceiverFindings() - 1; more > 0)
+                line += QStringLiteral(" (%1 more below)").arg(more);
+            lines << line;
+        } else {
+            lines << name + QStringLiteral(" takes the stream");
+        }
+        if (receiver->note) lines << QStringLiteral("Note: ") + QString::fromStdString(*receiver->note);
+    } else if (listNotes.isEmpty()) {
+        lines << QStringLiteral("No receiver chosen: only the link is checked");
+    }
+    lines << listNotes;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A label of the panel whose text wraps to its width, in an area of the
+// label's place that scrolls when there are more lines than it holds. The
+// area takes no keyboard focus of its own: the page's tab order stays that
+// of its controls.
+void WrapInScrollArea(QLabel* label, const QString& areaName) {
+    auto* area = new QScrollArea(label->parentWidget());
+    area->setObjectName(areaName);
+    area->setGeometry(label->geometry());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(label);
+    // The area shows the panel's own background, as the other labels do
+    // (setWidget gives the label a background of its own).
+    label->setAutoFillBackground(false);
+    area->show();
 }
 
 // Shows the whole of `text` in the label; its accessible description holds
@@ -67,27 +125,12 @@ void LinkPanel::Init() {
         m_wayOutSlots[1] = lanes->pos() - m_pFrame->pos();
     }
 
-    // The findings wrap to the area's width; a scroll bar shows when there
-    // are more lines than the area holds. The area takes no keyboard focus
-    // of its own: the page's tab order stays that of its controls.
-    auto* findings = qobject_cast<QLabel*>(m_page.GetDlgItem(IDC_LINK_FINDING));
-    if (!findings) return;
-    auto* area = new QScrollArea(findings->parentWidget());
-    area->setObjectName(QStringLiteral("linkFindingsArea"));
-    area->setGeometry(findings->geometry());
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
-    findings->setTextFormat(Qt::PlainText);
-    findings->setWordWrap(true);
-    findings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    area->setWidget(findings);
-    // The area shows the panel's own background, as the other labels do
-    // (setWidget gives the label a background of its own).
-    findings->setAutoFillBackground(false);
-    area->show();
+    // The findings and the receiver's line wrap to their areas' width; a
+    // scroll bar shows when there are more lines than an area holds.
+    if (auto* findings = qobject_cast<QLabel*>(m_page.GetDlgItem(IDC_LINK_FINDING)))
+        WrapInScrollArea(findings, QStringLiteral("linkFindingsArea"));
+    if (auto* receiver = qobject_cast<QLabel*>(m_page.GetDlgItem(IDC_LINK_RECEIVER_TEXT)))
+        WrapInScrollArea(receiver, QStringLiteral("linkReceiverArea"));
 }
 
 void LinkPanel::Place() {
@@ -101,8 +144,9 @@ void LinkPanel::Place() {
 }
 
 void LinkPanel::Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& clocks,
-                     const std::vector<qiv::ApplyNote>& notes) {
-    const qiv::LinkReport report = qiv::CheckRecord(form, clocks);
+                     const std::vector<qiv::ApplyNote>& notes, const qiv::ReceiverProfile* receiver,
+                     const QStringList& receiverNotes) {
+    const qiv::LinkReport report = qiv::CheckRecord(form, clocks, receiver);
     const qiv::LinkFigures& link = report.link;
 
     if (auto* bar = qobject_cast<tk::LevelBar*>(m_page.GetDlgItem(IDC_LINK_LOAD_BAR))) {
@@ -116,15 +160,24 @@ void LinkPanel::Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& cloc
     SetPanelText(label(IDC_LINK_LINE_TIME), MicrosecondsText(link.lineNs));
     SetPanelText(label(IDC_LINK_BURST_TIME), MicrosecondsText(link.burstNs));
 
-    ShowWayOut(link);
+    SetPanelText(label(IDC_LINK_RECEIVER_TEXT), ReceiverText(receiver, report, receiverNotes));
+
+    ShowWayOut(report);
     Place();
     SetPanelText(label(IDC_LINK_FINDING), FindingsText(notes, report));
 }
 
 // "Use 1200 Mbps" picks that entry of the data-rate list, "Use 2 lanes" that
 // of the lane-count list. A figure without a list entry offers no button.
-void LinkPanel::ShowWayOut(const qiv::LinkFigures& link) {
-    const bool offer = link.verdict && *link.verdict != qiv::Verdict::Ok;
+// They are offered while the link is tight or over, and while the receiver
+// refuses the lane count or the data rate, however the link fares: with a
+// receiver the figures keep to what it takes.
+void LinkPanel::ShowWayOut(const qiv::LinkReport& report) {
+    const qiv::LinkFigures& link = report.link;
+    const bool receiverRefuses = std::ranges::any_of(report.findings, [](const qiv::Finding& finding) {
+        return finding.code == qiv::FindingCode::RxLanes || finding.code == qiv::FindingCode::RxRate;
+    });
+    const bool offer = (link.verdict && *link.verdict != qiv::Verdict::Ok) || receiverRefuses;
     m_nWayOutRateIndex = -1;
     m_nWayOutLaneIndex = -1;
     if (offer && link.okRateMbps) m_nWayOutRateIndex = m_page.Combo(IDC_DATA_RATE)->findText(DataRateText(*link.okRateMbps), Qt::MatchExactly);

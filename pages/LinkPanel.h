@@ -5,6 +5,11 @@
 //
 // It shows the link check of the record as the page's form would store it,
 // and the page's notes on what the next Apply changes ahead of the findings.
+// With a receiver chosen in the page's "Receiver" list, its line says whether
+// the receiver takes the stream or its first reason, with the profile's note,
+// its rx- findings join the others, and the way-out buttons keep to what the
+// receiver takes (and show while it refuses the lane count or the rate, even
+// with the link OK).
 // It stores nothing: the way-out buttons only pick an entry of the page's
 // data-rate or lane-count list, as the operator's own pick would, and the
 // page then shows the check again.
@@ -16,6 +21,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -42,10 +48,14 @@ public:
     // come first, after the page has moved its controls.
     void Place();
 
-    // Checks the link for `form` against `clocks` and shows the result;
-    // `notes` (the page's notes on what Apply changes) come first among the
-    // findings, then the errors and warnings, then the record's notes.
-    void Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& clocks, const std::vector<qiv::ApplyNote>& notes);
+    // Checks the link for `form` against `clocks` and, when one is chosen,
+    // `receiver`, and shows the result; `notes` (the page's notes on what
+    // Apply changes) come first among the findings, then the errors and
+    // warnings, then the record's notes. The receiver's line says whether it
+    // takes the stream (or its first reason), its note, then `receiverNotes`
+    // (the receiver list's own notes).
+    void Show(const sQIVSettingInfo2& form, const qiv::DeviceClocks& clocks, const std::vector<qiv::ApplyNote>& notes,
+              const qiv::ReceiverProfile* receiver = nullptr, const QStringList& receiverNotes = {});
 
     // The way-out buttons: pick the data rate or lane count they offer in the
     // page's list. False, picking nothing, when the button offers none.
@@ -54,8 +64,8 @@ public:
 
 private:
     // The buttons that take the way out to OK, while the verdict is tight or
-    // over.
-    void ShowWayOut(const qiv::LinkFigures& link);
+    // over or the receiver refuses the lane count or the data rate.
+    void ShowWayOut(const qiv::LinkReport& report);
 
     tk::Dialog& m_page;
     // The way-out buttons' places, from the panel frame's top left corner:

@@ -65,6 +65,7 @@ void SettingMIPIAdvDlg::BindMessageMap() {
     OnClicked(IDC_STANDARD_TIMING, this, &SettingMIPIAdvDlg::OnBnClickedStandardTiming);
     OnClicked(IDC_LINK_USE_RATE, this, &SettingMIPIAdvDlg::OnBnClickedUseRate);
     OnClicked(IDC_LINK_USE_LANES, this, &SettingMIPIAdvDlg::OnBnClickedUseLanes);
+    OnSelChange(IDC_LINK_RECEIVER, this, &SettingMIPIAdvDlg::OnSelChangeReceiver);
 }
 
 void SettingMIPIAdvDlg::DoDataExchange(tk::DataExchange& dx) {
@@ -109,6 +110,7 @@ void SettingMIPIAdvDlg::FillPage() {
     tk::ComboBox* formats = Combo(IDC_PIXEL_FORMAT);
     formats->ResetContent();
     for (const char* name : qiv::kPixelFormatNames) formats->AddString(QString::fromLatin1(name));
+    LoadReceiverList();
     InitFromSetting();
     ShowInitialOutputInfo();
 }
@@ -301,7 +303,29 @@ void SettingMIPIAdvDlg::OnSelChangeParallelPclk() {
 void SettingMIPIAdvDlg::ShowLinkCheck() {
     sQIVSettingInfo2 form = *m_pSetting;
     ReadForm(form);
-    m_link.Show(form, m_clocks, ApplyNotes());
+    m_link.Show(form, m_clocks, ApplyNotes(), Receiver(), m_receivers ? m_receivers->Notes() : QStringList());
+}
+
+// The receivers are read once, when the page is first filled: the built-in
+// profiles, the user's own, and the choice kept from the last run.
+void SettingMIPIAdvDlg::LoadReceiverList() {
+    if (!m_receivers) m_receivers.emplace(ReceiverChoice::Load());
+    tk::ComboBox* list = Combo(IDC_LINK_RECEIVER);
+    list->ResetContent();
+    for (const QString& entry : m_receivers->Entries()) list->AddString(entry);
+    list->SetCurSel(m_receivers->Index());
+}
+
+const qiv::ReceiverProfile* SettingMIPIAdvDlg::Receiver() const {
+    return m_receivers ? m_receivers->Profile() : nullptr;
+}
+
+// The operator's pick is kept at once, for the next start; the settings
+// file never hears of it.
+void SettingMIPIAdvDlg::OnSelChangeReceiver() {
+    if (!m_receivers) return;
+    m_receivers->Choose(Combo(IDC_LINK_RECEIVER)->GetCurSel());
+    ShowLinkCheck();
 }
 
 void SettingMIPIAdvDlg::OnBnClickedUseRate() {

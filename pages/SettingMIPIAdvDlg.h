@@ -8,8 +8,10 @@
 //
 // The "CSI-2 Link" panel (LinkPanel) shows the link check of what the form
 // holds: it follows every recalculation and every pick that changes the link
-// (pixel format, data rate, lane count, Continuous Clock, PCLK), is given the
-// form read into a copy of the record and never stores anything itself.
+// (pixel format, data rate, lane count, Continuous Clock, PCLK, the receiver),
+// is given the form read into a copy of the record and never stores anything
+// itself. Its "Receiver" list is the operator's choice (ReceiverChoice.h),
+// kept outside the record.
 //
 // The host may give the page more width than its template has: the form
 // then stands in the middle of it, with the same margin either side, rather
@@ -23,6 +25,7 @@
 #include "LinkCheck.h"
 #include "LinkPanel.h"
 #include "QIVSettingInfo.h"
+#include "ReceiverChoice.h"
 #include "resource.h"
 #include "TabDialog.h"
 
@@ -32,6 +35,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <optional>
 #include <vector>
 
 class QResizeEvent;
@@ -78,6 +82,12 @@ public:
     // as the operator's own pick in that list would, and check again.
     void OnBnClickedUseRate();
     void OnBnClickedUseLanes();
+    // The operator's pick in the "Receiver" list: kept for the next start,
+    // and the panel checks against it.
+    void OnSelChangeReceiver();
+
+    // The receiver the operator chose in the panel's list; null for none.
+    const qiv::ReceiverProfile* Receiver() const override;
 
     // The values of the record as the first fill or the last reload found it
     // that the form cannot show and the next store changes, while the form
@@ -108,6 +118,7 @@ private:
     int LoadOrSelect(bool refillLists);
     void LoadDataRateList(bool selectOnly);
     void ShowInitialOutputInfo();
+    void LoadReceiverList();
     // Centres the form in the page's width (see above).
     void PlaceForm();
 
@@ -115,6 +126,9 @@ private:
     qiv::DeviceClocks m_clocks;
     // The "CSI-2 Link" panel.
     LinkPanel m_link{*this};
+    // The receiver profiles and the operator's choice among them; read when
+    // the page is first filled.
+    std::optional<ReceiverChoice> m_receivers;
     // The record as the first fill or the last reload showed it.
     sQIVSettingInfo2 m_loaded{};
     bool m_bLoaded = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Findings.h"
+#include "ReceiverProfile.h"
 #include "tk_dialog.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ public:
     // What the next Apply changes in the settings file that the pages cannot
     // show (TabDialog::ApplyNotes of every page), none when nothing.
     virtual std::vector<qiv::ApplyNote> ApplyNotes() const { return {}; }
+    // The receiver the operator chose (TabDialog::Receiver of the first page
+    // that has one); null for none.
+    virtual const qiv::ReceiverProfile* Receiver() const { return nullptr; }
 
 protected:
     ~TabHost() = default;
@@ -65,6 +69,9 @@ public:
     // show, and that the next store therefore changes, one note each naming
     // the value and what Apply writes (none when none).
     virtual std::vector<qiv::ApplyNote> ApplyNotes() const { return {}; }
+    // The receiver the operator chose on this page; null for none (or a page
+    // without a receiver list). The profile lives as long as the page.
+    virtual const qiv::ReceiverProfile* Receiver() const { return nullptr; }
 
 protected:
     // Fill the lists, show the record and show the initial output information.

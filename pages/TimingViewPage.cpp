@@ -26,10 +26,14 @@ void TimingViewPage::FillPage() { LoadFromSetting(); }
 
 int TimingViewPage::LoadFromSetting() {
     if (!m_pView || !m_pSetting) return 1;
-    timingview::TimingScene scene = timingview::SceneOf(*m_pSetting, CQIVSettingHelper::Clocks());
+    // The receiver the operator chose on the settings page: its rx- findings
+    // join the others, and the description says its verdict.
+    const auto* host = dynamic_cast<const TabHost*>(parentWidget());
+    timingview::TimingScene scene =
+        timingview::SceneOf(*m_pSetting, CQIVSettingHelper::Clocks(), host ? host->Receiver() : nullptr);
     // What the next Apply changes that the settings page cannot show: a note
     // among the findings, so the picture and its description carry it too.
-    if (const auto* host = dynamic_cast<const TabHost*>(parentWidget())) {
+    if (host) {
         qiv::Finding notes(qiv::FindingCode::FormNormalises);
         notes.notes = host->ApplyNotes();
         if (!notes.notes.empty()) scene.report.findings.push_back(std::move(notes));

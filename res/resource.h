@@ -55,6 +55,8 @@ inline constexpr int IDC_LINK_FINDING = 1406;
 inline constexpr int IDC_LINK_USE_RATE = 1407;
 inline constexpr int IDC_LINK_USE_LANES = 1408;
 inline constexpr int IDC_STANDARD_TIMING = 1409;
+inline constexpr int IDC_LINK_RECEIVER = 1410;
+inline constexpr int IDC_LINK_RECEIVER_TEXT = 1411;
 
 // Easy timing generator (its pixel-format list shares the page's id)
 inline constexpr int IDC_SEPARATE_HS_DE = 1000;

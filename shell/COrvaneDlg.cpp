@@ -178,6 +178,12 @@ std::vector<qiv::ApplyNote> COrvaneDlg::ApplyNotes() const {
     return notes;
 }
 
+const qiv::ReceiverProfile* COrvaneDlg::Receiver() const {
+    for (const TabDialog* page : m_pPages)
+        if (const qiv::ReceiverProfile* receiver = page ? page->Receiver() : nullptr) return receiver;
+    return nullptr;
+}
+
 void COrvaneDlg::OnSaveSet() {
     if (!SelectedPage()) return;
     StoreSelectedPage();

@@ -32,6 +32,7 @@ public:
     void OnApply() override;
     // The pages' notes on what the next Apply changes, one after the other.
     std::vector<qiv::ApplyNote> ApplyNotes() const override;
+    const qiv::ReceiverProfile* Receiver() const override;
     void OnSaveSet();
     void OnRestoreSet();
     // The page being left stores its form, then the selected page shows.

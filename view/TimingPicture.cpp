@@ -119,6 +119,7 @@ TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clo
     scene.inputs.pclkListMHz = clocks.pclkMHz;
     scene.inputs.dataRateListMbps = clocks.dataRateMbps;
     scene.report = qiv::CheckRecord(record, clocks, receiver);
+    if (receiver) scene.receiverVerdict = qiv::ReceiverVerdictText(receiver->name, scene.report.ReceiverFindings());
     return scene;
 }
 
@@ -210,6 +211,8 @@ QString Describe(const TimingScene& scene) {
                      .arg(QString::fromStdString(qiv::LoadText(*link.utilisation)), LinkLine(scene));
     else
         parts << QStringLiteral("Link load: %1.").arg(QString::fromStdString(qiv::VerdictText(link)));
+    if (!scene.receiverVerdict.empty())
+        parts << QStringLiteral("Receiver %1.").arg(QString::fromStdString(scene.receiverVerdict));
     parts << TitleText(scene, s) + QLatin1Char('.');
     if (!s.de.Empty())
         parts << QStringLiteral("Active area DEPP x DEPR = %1 x %2 from PCLK %3.").arg(t.nDEPP).arg(t.nDEPR).arg(t.nDESP);

@@ -19,6 +19,7 @@
 #include <QSize>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -33,6 +34,9 @@ namespace timingview {
 struct TimingScene {
     qiv::LinkInputs inputs;  // its receiver is always null: the scene holds no pointer to a profile
     qiv::LinkReport report;
+    // The chosen receiver's verdict with its name, as the description says
+    // it ("STM32MP25 CSI: refuses (1 finding)"); empty when none was chosen.
+    std::string receiverVerdict;
 };
 
 // The scene of a record, checked against the device's clocks and, when

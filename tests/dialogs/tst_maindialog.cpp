@@ -220,10 +220,10 @@ void TestMainDialog::formCentredInThePage() {
     COrvaneDlg dlg(file.local, file.local);
     dlg.DoModal();
     QVERIFY2(left > 0 && std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 | %2").arg(left).arg(right)));
-    // Where the template puts the button (204, 329) from the bar (14, 318).
+    // Where the template puts the button (204, 363) from the bar (14, 352).
     const tk::BaseUnits units = tk::BaseUnitsOf(tk::TemplateFont(tk::Template(IDD_SETTING_MIPI_ADV)));
-    QCOMPARE(frameToButton, tk::DluToPixels(QRect(204, 329, 0, 0), units).topLeft() -
-                                tk::DluToPixels(QRect(14, 318, 0, 0), units).topLeft());
+    QCOMPARE(frameToButton, tk::DluToPixels(QRect(204, 363, 0, 0), units).topLeft() -
+                                tk::DluToPixels(QRect(14, 352, 0, 0), units).topLeft());
 }
 
 // Tab indexes 0 and 1 name the settings page and the timing view; any other

@@ -7,7 +7,8 @@
 // own font, but the same fonts must hold the glyphs), the main dialog's
 // context menu with its About entry (menu.png), the main dialog on its Timing
 // tab (timing.png, timing-window.png), and the settings page's CSI-2 Link
-// panel as loaded (link.png) and with one lane picked (link-over.png), and
+// panel as loaded (link.png), with one lane picked (link-over.png) and with
+// a receiver that refuses the lane count chosen (link-receiver.png), and
 // the Standard Timing dialog on VIC 16 (standard.png) and on a row the device
 // cannot make (standard-greyed.png).
 #include "CAboutDlg.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -141,6 +143,18 @@ private:
         page.grab(area).save(QDir(m_folder).filePath("link-over.png"));
         lanes->SetCurSel(before);
         emit lanes->picked(before);
+
+        // The STM32MP25's CSI receiver takes 1 or 2 lanes: it refuses the
+        // example's 4 and offers the way out.
+        tk::ComboBox* receivers = page.Combo(IDC_LINK_RECEIVER);
+        const int receiver = receivers->findText(QStringLiteral("(stm32mp25-csi)"), Qt::MatchEndsWith);
+        if (receiver < 0) return;
+        receivers->SetCurSel(receiver);
+        emit receivers->picked(receiver);
+        QApplication::processEvents();
+        page.grab(area).save(QDir(m_folder).filePath("link-receiver.png"));
+        receivers->SetCurSel(0);
+        emit receivers->picked(0);
     }
 
     static QString NameOf(int id) {
@@ -158,6 +172,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The receivers are the built-in ones alone, and the choice made for the
+    // picture is kept in a folder of this run, never the user's.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
