@@ -397,6 +397,7 @@ void SettingMIPIAdvDlg::OnBnClickedStandardTiming() {
     dlg.m_form = *m_pSetting;
     ReadForm(dlg.m_form);
     dlg.m_clocks = m_clocks;
+    dlg.m_pReceiver = Receiver();
     if (dlg.DoModal() != tk::IDOK || !dlg.m_take) return;
     TakeAndShow(*dlg.m_take);
 }

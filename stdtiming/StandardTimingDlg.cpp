@@ -67,8 +67,19 @@ bool StandardTimingDlg::OnInitDialog() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
+    // With a receiver, "Show only ..." hides what it refuses as well, and
+    // says so.
+    if (m_pReceiver) {
+        const QString name = QString::fromStdString(m_pReceiver->name);
+        SetDlgItemText(IDC_STD_MAKEABLE_ONLY, QStringLiteral("Show only what the device &can make and %1 takes")
+                                                  .arg(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        GetDlgItem(IDC_STD_MAKEABLE_ONLY)->setToolTip(
+            QStringLiteral("Hide the timings whose clock or shape the device cannot make, and those %1 refuses").arg(name));
+    }
+
     auto* list = qobject_cast<tk::ListView*>(GetDlgItem(IDC_STD_LIST));
     m_pRows = new TimingListModel(this);
+    if (m_pReceiver) m_pRows->SetReceiverName(QString::fromStdString(m_pReceiver->name));
     m_pShown = new TimingFilterProxy(this);
     m_pShown->setSourceModel(m_pRows);
     list->setModel(m_pShown);
@@ -133,7 +144,7 @@ void StandardTimingDlg::Refresh() {
     // The boxes filled while the dialog sets itself up notify too.
     if (!m_bReady) return;
     const int source = SourceIndex();
-    const SourceInput input{*this, m_form, m_clocks, FormatIndex()};
+    const SourceInput input{*this, m_form, m_clocks, FormatIndex(), m_pReceiver};
     SourceRows rows = m_sources[static_cast<std::size_t>(source)]->Rows(input);
     m_sourceStatus = rows.status;
     m_pRows->SetRows(std::move(rows.rows));
@@ -189,7 +200,7 @@ void StandardTimingDlg::ShowSelection() {
     GetDlgItem(tk::IDOK)->setEnabled(row && row->makeable && row->record);
 
     if (row && row->record)
-        m_pPreview->SetScene(timingview::SceneOf(*row->record, m_clocks));
+        m_pPreview->SetScene(timingview::SceneOf(*row->record, m_clocks, m_pReceiver));
     else
         m_pPreview->SetScene({});
     m_pPreview->setVisible(row && row->record);

@@ -46,6 +46,10 @@ public:
     // device's clocks.
     sQIVSettingInfo2 m_form{};
     qiv::DeviceClocks m_clocks;
+    // The receiver chosen on the settings page; null for none (not owned).
+    // With one, the rows, the preview and the fit are judged against it too,
+    // and "Show only ..." also hides what it refuses.
+    const qiv::ReceiverProfile* m_pReceiver = nullptr;
 
     // Out, after OK: the timing to take, with its pixel format.
     std::optional<qiv::TimingTake> m_take;

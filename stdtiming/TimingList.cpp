@@ -19,7 +19,16 @@ QString LoadOf(const qiv::TimingRow& row) {
     return QStringLiteral("-");
 }
 
-QString CellText(const qiv::TimingRow& row, int column) {
+// The receiver's first rx- finding about the row; null when it takes the
+// row (or judged none).
+const qiv::Finding* ReceiverRefusal(const qiv::TimingRow& row) {
+    if (!row.link) return nullptr;
+    for (const qiv::Finding& finding : row.link->findings)
+        if (qiv::FamilyOf(finding.code) == qiv::FindingFamily::Receiver) return &finding;
+    return nullptr;
+}
+
+QString CellText(const qiv::TimingRow& row, int column, const QString& receiverName) {
     switch (column) {
     case TimingListModel::kName: return Text(row.name);
     case TimingListModel::kSize: return Text(row.sizeText);
@@ -27,7 +36,7 @@ QString CellText(const qiv::TimingRow& row, int column) {
     case TimingListModel::kPixelClock: return row.pixelClockMHz > 0.0 ? Mhz(row.pixelClockMHz) : QStringLiteral("-");
     case TimingListModel::kDevicePclk: return row.devicePclkMHz ? Mhz(*row.devicePclkMHz) : QStringLiteral("-");
     case TimingListModel::kLoad: return LoadOf(row);
-    case TimingListModel::kVerdict: return TimingListModel::VerdictText(row);
+    case TimingListModel::kVerdict: return TimingListModel::VerdictText(row, receiverName);
     default: return {};
     }
 }
@@ -36,13 +45,15 @@ QString CellText(const qiv::TimingRow& row, int column) {
 
 TimingListModel::TimingListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-QString TimingListModel::VerdictText(const qiv::TimingRow& row) {
+QString TimingListModel::VerdictText(const qiv::TimingRow& row, const QString& receiverName) {
     if (!row.makeable) return QStringLiteral("Cannot be made");
+    if (const qiv::Finding* refusal = ReceiverRefusal(row))
+        return receiverName + QStringLiteral(" refuses: ") + Text(qiv::ReceiverReasonText(*refusal));
     if (row.link && row.link->link.verdict) return QLatin1String(qiv::VerdictWord(*row.link->link.verdict));
     return QStringLiteral("-");
 }
 
-QString TimingListModel::RowText(const qiv::TimingRow& row) {
+QString TimingListModel::RowText(const qiv::TimingRow& row, const QString& receiverName) {
     QString text = Text(row.name) + QLatin1Char(' ') + Text(row.sizeText);
     if (!row.timing.aspect.empty()) text += QStringLiteral(", aspect ") + Text(row.timing.aspect);
     if (row.pixelClockMHz > 0.0) text += QStringLiteral(", pixel clock ") + Mhz(row.pixelClockMHz);
@@ -51,6 +62,7 @@ QString TimingListModel::RowText(const qiv::TimingRow& row) {
     if (!row.makeable) return text + QStringLiteral(", cannot be made: ") + Text(row.reason);
     if (row.link && row.link->link.verdict)
         text += QStringLiteral(", ") + QLatin1String(qiv::VerdictWord(*row.link->link.verdict));
+    if (ReceiverRefusal(row)) text += QStringLiteral(", ") + VerdictText(row, receiverName);
     return text;
 }
 
@@ -60,7 +72,7 @@ void TimingListModel::SetRows(std::vector<qiv::TimingRow> rows) {
         same = rows[i].name == m_rows[i].name && rows[i].sizeText == m_rows[i].sizeText;
     std::vector<QString> texts;
     texts.reserve(rows.size());
-    for (const qiv::TimingRow& row : rows) texts.push_back(RowText(row));
+    for (const qiv::TimingRow& row : rows) texts.push_back(RowText(row, m_receiverName));
     if (same) {
         m_rows = std::move(rows);
         m_texts = std::move(texts);
@@ -83,18 +95,21 @@ QVariant TimingListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const qiv::TimingRow& row = Row(index.row());
     switch (role) {
-    case Qt::DisplayRole: return CellText(row, index.column());
+    case Qt::DisplayRole: return CellText(row, index.column(), m_receiverName);
     case Qt::AccessibleTextRole:
         // The first cell reads the whole row; the others their own text.
-        return index.column() == kName ? m_texts[static_cast<std::size_t>(index.row())] : CellText(row, index.column());
+        return index.column() == kName ? m_texts[static_cast<std::size_t>(index.row())]
+                                       : CellText(row, index.column(), m_receiverName);
     case Qt::ToolTipRole:
         if (!row.makeable) return Text(row.reason);
+        if (ReceiverRefusal(row)) return VerdictText(row, m_receiverName);
         return {};
     case Qt::ForegroundRole:
         // Greyed, yet enabled: the row can be selected to read why.
         if (!row.makeable) return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         return {};
     case kMakeableRole: return row.makeable;
+    case kReceiverRefusesRole: return ReceiverRefusal(row) != nullptr;
     default: return {};
     }
 }
@@ -125,6 +140,8 @@ void TimingFilterProxy::SetMakeableOnly(bool only) {
 
 bool TimingFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
     const QModelIndex first = sourceModel()->index(sourceRow, 0, sourceParent);
-    if (m_bMakeableOnly && !first.data(TimingListModel::kMakeableRole).toBool()) return false;
+    if (m_bMakeableOnly && (!first.data(TimingListModel::kMakeableRole).toBool() ||
+                            first.data(TimingListModel::kReceiverRefusesRole).toBool()))
+        return false;
     return m_filter.isEmpty() || first.data(Qt::AccessibleTextRole).toString().contains(m_filter, Qt::CaseInsensitive);
 }

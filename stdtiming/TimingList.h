@@ -16,6 +16,9 @@ public:
     enum Column { kName, kSize, kAspect, kPixelClock, kDevicePclk, kLoad, kVerdict, kColumnCount };
     // True when the device can make the row's timing.
     static constexpr int kMakeableRole = Qt::UserRole;
+    // True when the chosen receiver refuses the row's timing (never without
+    // a receiver).
+    static constexpr int kReceiverRefusesRole = Qt::UserRole + 1;
 
     explicit TimingListModel(QObject* parent = nullptr);
 
@@ -23,14 +26,21 @@ public:
     // pixel format, another link), the rows change in place and the view
     // keeps its selection; otherwise the list starts afresh.
     void SetRows(std::vector<qiv::TimingRow> rows);
+    // The name of the receiver that judged the rows (empty for none), for
+    // the verdicts that name it. Set before SetRows.
+    void SetReceiverName(const QString& name) { m_receiverName = name; }
     const qiv::TimingRow& Row(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
 
     // The row as a screen reader reads it and as the filter sees it:
     // "VIC 16 1920x1080p60, aspect 16:9, pixel clock 148.5 MHz, device PCLK
-    // 74.25 MHz, load 67.5 %, OK", or "..., cannot be made: <reason>".
-    static QString RowText(const qiv::TimingRow& row);
-    // "Cannot be made" for a row the device cannot make, else its verdict.
-    static QString VerdictText(const qiv::TimingRow& row);
+    // 74.25 MHz, load 67.5 %, OK", or "..., cannot be made: <reason>"; a row
+    // that the receiver `receiverName` refuses ends with its verdict.
+    static QString RowText(const qiv::TimingRow& row, const QString& receiverName = {});
+    // "Cannot be made" for a row the device cannot make; for one the
+    // receiver refuses, its name and first reason ("STM32MP25 CSI refuses:
+    // takes 1 or 2 lanes, not 4; needs 2 lanes (load 63.8 %)"); else the
+    // link's verdict.
+    static QString VerdictText(const qiv::TimingRow& row, const QString& receiverName = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,10 +51,12 @@ public:
 private:
     std::vector<qiv::TimingRow> m_rows;
     std::vector<QString> m_texts;  // RowText of each row
+    QString m_receiverName;
 };
 
 // Shows the rows whose read-aloud text holds the filter (case ignored) and,
-// when asked, only those the device can make.
+// when asked, only those the device can make and the receiver, if one was
+// chosen, takes.
 class TimingFilterProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:

@@ -26,7 +26,7 @@ std::optional<double> WholeReal(const tk::Dialog& d, int id) {
 }
 
 qiv::TimingRow Evaluate(const qiv::StandardTiming& t, const SourceInput& in) {
-    return qiv::EvaluateTiming(t, in.form, in.formatIndex, in.clocks);
+    return qiv::EvaluateTiming(t, in.form, in.formatIndex, in.clocks, false, in.receiver);
 }
 
 template <class T>
@@ -133,6 +133,7 @@ SourceRows FitSource::Rows(const SourceInput& in) const {
     request.dDataRateMbps = in.form.dDataRateMbps;
     request.bContinuousClock = in.form.bContinuousClock != 0;
     request.dLoadLimit = *limit;
+    request.receiver = in.receiver;
     const qiv::LinkFit fit = qiv::FitToLink(request, in.clocks);
     if (!fit.bFits) {
         // The reason ends with the ways out, when the link could carry a

@@ -21,13 +21,15 @@ class Dialog;
 }
 
 // What every source reads: the dialog (for its own input boxes), the
-// settings page's form (its link judges the rows), the device's clocks and
-// the pixel format chosen in the dialog.
+// settings page's form (its link judges the rows), the device's clocks, the
+// pixel format chosen in the dialog, and the receiver chosen on the settings
+// page (null for none), which judges the rows too and bounds the fit.
 struct SourceInput {
     const tk::Dialog& dialog;
     const sQIVSettingInfo2& form;
     const qiv::DeviceClocks& clocks;
     int formatIndex;
+    const qiv::ReceiverProfile* receiver = nullptr;
 };
 
 struct SourceRows {

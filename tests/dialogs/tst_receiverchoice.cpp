@@ -29,29 +29,7 @@ const QString kStm32 = QStringLiteral("STM32MP25 CSI (stm32mp25-csi)");
 
 SettingMIPIAdvDlg* PageOf(COrvaneDlg& dlg) { return dynamic_cast<SettingMIPIAdvDlg*>(dlg.m_pPages[0]); }
 
-// XDG_CONFIG_HOME set to a fresh folder for the test's lifetime.
-class FreshConfigHome {
-public:
-    FreshConfigHome() : m_old(qgetenv("XDG_CONFIG_HOME")), m_hadOld(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-    }
-    ~FreshConfigHome() {
-        if (m_hadOld)
-            qputenv("XDG_CONFIG_HOME", m_old);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
-    QString Conf() const { return m_dir.filePath(QStringLiteral("Orvane/orvane.conf")); }
-    QString Receivers() const { return m_dir.filePath(QStringLiteral("Orvane/receivers")); }
-    bool WriteProfile(const QString& name, const QByteArray& text) const {
-        return QDir().mkpath(Receivers()) && testsupport::WriteFile(QDir(Receivers()).filePath(name), text);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_old;
-    bool m_hadOld;
-};
+using testsupport::ConfigHome;
 
 QString ReceiverLine(const tk::Dialog& page) { return page.GetDlgItemText(IDC_LINK_RECEIVER_TEXT); }
 
@@ -70,7 +48,7 @@ private slots:
 // The whole sequence from the keyboard alone, on the bundled example (4 lanes
 // at 800 Mbps, link load 32.5 %): the STM32MP25 takes 1 or 2 lanes.
 void TestReceiverChoice::keyboardPickWayOutApplyAndReopen() {
-    FreshConfigHome config;
+    ConfigHome config;
     SettingsFile file;
     QCOMPARE(file.Written(), true);
     ScriptedServices script;
@@ -148,7 +126,7 @@ void TestReceiverChoice::keyboardPickWayOutApplyAndReopen() {
 // The Timing tab lists the rx- findings with the others and its description
 // says the receiver's verdict.
 void TestReceiverChoice::timingTabWithTheReceiver() {
-    FreshConfigHome config;
+    ConfigHome config;
     SettingsFile file;
     ScriptedServices script;
     QString description;
@@ -174,11 +152,8 @@ void TestReceiverChoice::timingTabWithTheReceiver() {
 // A remembered id that no longer loads chooses none and says so; the id
 // stays remembered until the operator picks again.
 void TestReceiverChoice::rememberedReceiverThatNoLongerLoads() {
-    FreshConfigHome config;
-    {
-        QSettings settings(config.Conf(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("receiver"), QStringLiteral("my-bridge"));
-    }
+    ConfigHome config;
+    config.Choose(QStringLiteral("my-bridge"));
     StandalonePage p;
     QCOMPARE(p.page.GetDlgItemText(IDC_LINK_RECEIVER), QStringLiteral("(none)"));
     QCOMPARE(ReceiverLine(p.page),
@@ -199,17 +174,14 @@ void TestReceiverChoice::rememberedReceiverThatNoLongerLoads() {
 // replaces a built-in keeps its place by name; the files that do not load
 // are named with their reasons in one note, and the others load all the same.
 void TestReceiverChoice::userProfilesListedAndRefusedOnesNamed() {
-    FreshConfigHome config;
+    ConfigHome config;
     QVERIFY(config.WriteProfile(QStringLiteral("bridge.toml"),
                                 "id = \"my-bridge\"\nname = \"Acme Bridge\"\nsource = \"the bridge's manual\"\n"
                                 "lanes = [1, 2]\nnote = \"The ISP behind the bridge drops short frames.\"\n"));
     QVERIFY(config.WriteProfile(QStringLiteral("broken.toml"),
                                 "id = \"broken\"\nname = \"Broken\"\nsource = \"x\"\nlane = [1]\n"));
     QVERIFY(config.WriteProfile(QStringLiteral("empty.toml"), ""));
-    {
-        QSettings settings(config.Conf(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("receiver"), QStringLiteral("my-bridge"));
-    }
+    config.Choose(QStringLiteral("my-bridge"));
     StandalonePage p;
     const QStringList entries = testsupport::Entries(p.page, IDC_LINK_RECEIVER);
     QCOMPARE(entries.value(0), QStringLiteral("(none)"));

@@ -134,6 +134,7 @@ private slots:
     void linesText_data();
     void linesText();
     void formulaGivesOneTiming();
+    void withTheReceiverChosen();
 };
 
 // The Source list is the source table, in its order; each source shows its
@@ -630,3 +631,53 @@ void TestStandardTimingDialog::formulaGivesOneTiming() {
 
 QTEST_MAIN(TestStandardTimingDialog)
 #include "tst_standardtimingdialog.moc"
+
+// With a receiver chosen on the settings page (a user's profile taking lines
+// of at most 1920 pixels), the rows it refuses give its reason as their
+// verdict, "Show only ..." hides them and says so, the preview carries its
+// verdict, and the fit keeps to its limits.
+void TestStandardTimingDialog::withTheReceiverChosen() {
+    ConfigHome config;
+    QVERIFY(config.WriteProfile(QStringLiteral("narrow.toml"),
+                                "id = \"narrow\"\nname = \"Narrow RX\"\nsource = \"a test\"\nwidth = [1, 1920]\n"));
+    config.Choose(QStringLiteral("narrow"));
+    Opened o;
+    QCOMPARE(o.page.page.GetDlgItemText(IDC_LINK_RECEIVER), QStringLiteral("Narrow RX (narrow) (yours)"));
+    Open(o, [&](StandardTimingDlg& d) {
+        QCOMPARE(d.GetDlgItemText(IDC_STD_MAKEABLE_ONLY),
+                 QStringLiteral("Show only what the device &can make and Narrow RX takes"));
+        // VIC 97 (3840x2160p60) is made by the device but is too wide for
+        // the receiver; VIC 16 is not.
+        const QString refused = RowOf(d, QStringLiteral("VIC 97")).value(TimingListModel::kVerdict);
+        QVERIFY2(refused.startsWith(QStringLiteral("Narrow RX refuses: ")) && refused.contains(QStringLiteral("3840")),
+                 qPrintable(refused));
+        QVERIFY(!RowOf(d, QStringLiteral("VIC 16")).value(TimingListModel::kVerdict).contains(QStringLiteral("refuses")));
+        // The row reads aloud with the refusal too; it can still be taken.
+        QVERIFY(Pick(d, QStringLiteral("VIC 97")));
+        QVERIFY(List(d)->currentIndex().siblingAtColumn(0).data(Qt::AccessibleTextRole).toString().endsWith(refused));
+        QVERIFY(OkEnabled(d));
+        QVERIFY2(d.Preview()->accessibleDescription().contains(QStringLiteral("Receiver Narrow RX: refuses (1 finding).")),
+                 qPrintable(d.Preview()->accessibleDescription()));
+
+        d.Check(IDC_STD_MAKEABLE_ONLY)->click();
+        QVERIFY(RowOf(d, QStringLiteral("VIC 97")).isEmpty());
+        QVERIFY(!RowOf(d, QStringLiteral("VIC 16")).isEmpty());
+        QVERIFY(RowOf(d, QStringLiteral("VIC 90")).isEmpty());  // the device cannot make it
+        d.Check(IDC_STD_MAKEABLE_ONLY)->click();
+        QVERIFY(!RowOf(d, QStringLiteral("VIC 97")).isEmpty());
+
+        // The fit refuses a picture wider than the receiver takes, whatever
+        // the timing, and fits one it takes.
+        PickSource(d, StandardTimingDlg::kFit);
+        Type(d, IDC_STD_WIDTH, QStringLiteral("2560"));
+        Type(d, IDC_STD_HEIGHT, QStringLiteral("1080"));
+        Type(d, IDC_STD_FPS, QStringLiteral("30"));
+        QCOMPARE(ShownCount(d), 0);
+        QVERIFY2(Label(d, IDC_STD_STATUS).startsWith(QStringLiteral("No timing fits: ")) &&
+                     Label(d, IDC_STD_STATUS).contains(QStringLiteral("Narrow RX")),
+                 qPrintable(Label(d, IDC_STD_STATUS)));
+        Type(d, IDC_STD_WIDTH, QStringLiteral("1920"));
+        QCOMPARE(ShownCount(d), 1);
+        QCOMPARE(Cell(d, 0, TimingListModel::kVerdict), QStringLiteral("OK"));
+    });
+}

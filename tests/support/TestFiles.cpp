@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 namespace testsupport {
 
@@ -39,6 +40,31 @@ SettingsFile::SettingsFile(const std::function<void(sQIVSettingInfo2&)>& edit) {
     CQIVSettingHelper setting;
     if (edit) edit(setting);
     m_bWritten = setting.SaveTo(local.c_str()) == 0;
+}
+
+ConfigHome::ConfigHome()
+    : m_old(qgetenv("XDG_CONFIG_HOME")), m_bHadOld(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+}
+
+ConfigHome::~ConfigHome() {
+    if (m_bHadOld)
+        qputenv("XDG_CONFIG_HOME", m_old);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString ConfigHome::Conf() const { return m_dir.filePath(QStringLiteral("Orvane/orvane.conf")); }
+
+QString ConfigHome::Receivers() const { return m_dir.filePath(QStringLiteral("Orvane/receivers")); }
+
+bool ConfigHome::WriteProfile(const QString& name, const QByteArray& text) const {
+    return QDir().mkpath(Receivers()) && WriteFile(QDir(Receivers()).filePath(name), text);
+}
+
+void ConfigHome::Choose(const QString& id) const {
+    QSettings settings(Conf(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("receiver"), id);
 }
 
 }  // namespace testsupport

@@ -61,4 +61,28 @@ private:
     bool m_bWritten = false;
 };
 
+// XDG_CONFIG_HOME set to a fresh temporary folder for the object's
+// lifetime, and put back as it was afterwards: the user's receiver folder and
+// Qt's settings file orvane.conf are this folder's.
+class ConfigHome {
+public:
+    ConfigHome();
+    ~ConfigHome();
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+    // $XDG_CONFIG_HOME/Orvane/orvane.conf and $XDG_CONFIG_HOME/Orvane/receivers.
+    QString Conf() const;
+    QString Receivers() const;
+    // Writes a profile file into the receiver folder (made when missing).
+    bool WriteProfile(const QString& name, const QByteArray& text) const;
+    // Keeps `id` as the receiver chosen, as the settings page would.
+    void Choose(const QString& id) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_bHadOld;
+};
+
 }  // namespace testsupport
