@@ -8,7 +8,8 @@
 // path: store the form into the record, the frame sums, CalculateFPS, the
 // three output boxes and the CSI-2 Link panel (HSPP: one recalculation; DEPP:
 // two, since DEPP is mirrored into Width). Repainting is left to the event loop, as on screen;
-// one benchmark includes it.
+// one benchmark includes it. One runs with a receiver chosen in the panel's
+// list, whose check and line join the panel's work.
 #include "COrvaneDlg.h"
 #include "LinkCheck.h"
 #include "QIVSettingHelper.h"
@@ -118,6 +119,26 @@ void BM_Keystroke_HSPP_Repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Keystroke_HSPP_Repaint)->Unit(benchmark::kMicrosecond);
 
+// The same with the STM32MP25's CSI receiver chosen: the panel checks the
+// receiver's limits too, says its verdict and offers its way out.
+void BM_Keystroke_HSPP_Receiver(benchmark::State& state) {
+    tk::ComboBox* receivers = g_page->Combo(IDC_LINK_RECEIVER);
+    const int index = receivers->findText(QStringLiteral("(stm32mp25-csi)"), Qt::MatchEndsWith);
+    if (index < 0) {
+        state.SkipWithError("no stm32mp25-csi in the receiver list");
+        return;
+    }
+    receivers->SetCurSel(index);
+    emit receivers->picked(index);
+    if (!g_page->GetDlgItemText(IDC_LINK_RECEIVER_TEXT).startsWith(QStringLiteral("STM32MP25 CSI refuses: ")))
+        state.SkipWithError("the panel does not show the receiver's verdict");
+    else
+        TypeIntoBox(state, IDC_HSPP, &sQIVSettingInfo2::nHSPP, false);
+    receivers->SetCurSel(0);
+    emit receivers->picked(0);
+}
+BENCHMARK(BM_Keystroke_HSPP_Receiver)->Unit(benchmark::kMicrosecond);
+
 void BM_StoreToSetting(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(g_page->StoreToSetting());
 }
@@ -148,6 +169,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The built-in receivers alone, and the receiver the benchmark picks is
+    // kept in a folder of this run, never the user's.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     QApplication app(argc, argv);
 
     // The page works on a copy of the typical settings file; nothing here

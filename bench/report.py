@@ -45,6 +45,8 @@ TIMED_ROWS = [
     ("page", "BM_Keystroke_HSPP",
      "Keystroke in HSPP: store, sums, CalculateFPS, output boxes, CSI-2 Link panel (1 recalculation)", 100e3),
     ("page", "BM_Keystroke_DEPP", "Keystroke in DEPP: 2 recalculations, the Width mirror and the link panel", 100e3),
+    ("page", "BM_Keystroke_HSPP_Receiver",
+     "Keystroke in HSPP with a receiver chosen (STM32MP25 CSI): the link panel checks the receiver too", 100e3),
     ("page", "BM_Keystroke_HSPP_Repaint", "Keystroke in HSPP and the repaint it causes (offscreen raster)", None),
     ("page", "BM_Recalculate", "Recalculate alone, no key event (output boxes keep their text)", None),
     ("page", "BM_StoreToSetting", "StoreToSetting alone", None),

@@ -3,7 +3,9 @@
 # files in build/screenshots/ (or the folder given as $1), without a display:
 # each dialog's client area, each window with a caption bar (*-window.png), the
 # main dialog's context menu (menu.png), the main dialog on its Timing tab
-# (timing.png) and the Standard Timing dialog on VIC 16 (standard.png) and on
+# (timing.png), the CSI-2 Link panel as loaded (link.png), on one lane
+# (link-over.png) and with a receiver that refuses 4 lanes (link-receiver.png),
+# and the Standard Timing dialog on VIC 16 (standard.png) and on
 # a row the device cannot make (standard-greyed.png). Extra environment is passed
 # through; look at least at these three:
 #   scripts/render-dialogs.sh
