@@ -29,8 +29,9 @@ int TimingViewPage::LoadFromSetting() {
     // The receiver the operator chose on the settings page: its rx- findings
     // join the others, and the description says its verdict.
     const auto* host = dynamic_cast<const TabHost*>(parentWidget());
-    timingview::TimingScene scene =
-        timingview::SceneOf(*m_pSetting, CQIVSettingHelper::Clocks(), host ? host->Receiver() : nullptr);
+    const qiv::ReceiverProfile* receiver = host ? host->Receiver() : nullptr;
+    timingview::TimingScene scene = timingview::WithReceiverVerdict(
+        timingview::SceneOf(*m_pSetting, CQIVSettingHelper::Clocks(), receiver), receiver);
     // What the next Apply changes that the settings page cannot show: a note
     // among the findings, so the picture and its description carry it too.
     if (host) {

@@ -200,7 +200,8 @@ void StandardTimingDlg::ShowSelection() {
     GetDlgItem(tk::IDOK)->setEnabled(row && row->makeable && row->record);
 
     if (row && row->record)
-        m_pPreview->SetScene(timingview::SceneOf(*row->record, m_clocks, m_pReceiver));
+        m_pPreview->SetScene(
+            timingview::WithReceiverVerdict(timingview::SceneOf(*row->record, m_clocks, m_pReceiver), m_pReceiver));
     else
         m_pPreview->SetScene({});
     m_pPreview->setVisible(row && row->record);

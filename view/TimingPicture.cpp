@@ -119,6 +119,10 @@ TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clo
     scene.inputs.pclkListMHz = clocks.pclkMHz;
     scene.inputs.dataRateListMbps = clocks.dataRateMbps;
     scene.report = qiv::CheckRecord(record, clocks, receiver);
+    return scene;
+}
+
+TimingScene WithReceiverVerdict(TimingScene scene, const qiv::ReceiverProfile* receiver) {
     if (receiver) scene.receiverVerdict = qiv::ReceiverVerdictText(receiver->name, scene.report.ReceiverFindings());
     return scene;
 }

@@ -36,6 +36,8 @@ struct TimingScene {
     qiv::LinkReport report;
     // The chosen receiver's verdict with its name, as the description says
     // it ("STM32MP25 CSI: refuses (1 finding)"); empty when none was chosen.
+    // The dialogs set it (WithReceiverVerdict); the command line's picture
+    // is the same with a receiver that takes the stream as without one.
     std::string receiverVerdict;
 };
 
@@ -44,6 +46,10 @@ struct TimingScene {
 // `receiver`: it may go once the scene is made.
 TimingScene SceneOf(const sQIVSettingInfo2& record, const qiv::DeviceClocks& clocks,
                     const qiv::ReceiverProfile* receiver = nullptr);
+
+// The scene with `receiver`'s verdict for its description (see
+// receiverVerdict); the scene as it is without a receiver.
+TimingScene WithReceiverVerdict(TimingScene scene, const qiv::ReceiverProfile* receiver);
 
 // The palette: readable for colour-blind viewers and in grey print (the
 // signals differ in lightness too, and everything coloured is also written).

@@ -124,7 +124,7 @@ fi
 # The page's tab stops in tab order. On start the focus is on Apply, the
 # dialog's first tab stop; RESTORE SET and SAVE SET follow, then the page.
 PAGE_TAB_ORDER=(1062 1063 1064 1203 1204 1205 1206 1207 1208 1209 1210 1211 1212
-                1057 1058 1179 1054 1178 1080 1053 1072 1409 1128 1129 1130 1131)
+                1057 1058 1179 1054 1178 1080 1053 1072 1409 1128 1129 1130 1131 1410)
 IDC_VSSP=1203
 IDC_HSPP=1206
 IDC_EASY_TIMING_GENERATOR=1072
@@ -738,6 +738,29 @@ case_way_out() {
   expect_values "$file" DataRateMbps=1200 LaneIndex=0
 }
 
+# The receiver from the keyboard: Tab to the Receiver list, type the start of
+# "STM32MP25 CSI", Tab to the way out it offers (Use 2 lanes), Space, Alt+A.
+# The file holds 2 lanes and nothing of the receiver; Qt's settings file of
+# the row's own XDG_CONFIG_HOME keeps the choice.
+case_receiver_way_out() {
+  local main file="$CASE_DIR/s.qiv" conf="$WORK/$CASE_NAME.config/Orvane/orvane.conf"
+  start_app "$CASE_DIR" "$file"
+  await_window main '^Orvane$'
+  focus "$main"
+  # shellcheck disable=SC2046
+  keys $(printf 'Tab %.0s' $(seq 1 $((${#PAGE_TAB_ORDER[@]} + 2))))
+  keys s t m
+  sleep 0.3
+  keys Tab space
+  sleep 0.3
+  keys alt+a
+  wait_exit "Alt+A"
+  expect_status 0
+  expect_values "$file" LaneIndex=1
+  if grep -qi 'receiver\|stm32' "$file"; then fail "the settings file names the receiver"; fi
+  grep -qx 'receiver=stm32mp25-csi' "$conf" 2>/dev/null || fail "$conf does not keep the receiver: $(cat "$conf" 2>&1)"
+}
+
 # Starts on the fixture, types 5000 into HSPP and goes to the Timing tab with
 # Ctrl+Tab.
 edit_hspp_then_timing_tab() {
@@ -854,7 +877,9 @@ run_row() { # run_row <name> <function> [arguments...]
     CASE_LOG="$WORK/$name.log"
     CASE_TRACE="$WORK/$name.trace"
     APP_BIN=$ORVANE
-    APP_CMD=(env XDG_RUNTIME_DIR="$WORK/runtime")
+    # Each row's own configuration folder: no receiver profile or choice of
+    # the user running the tests reaches the program.
+    APP_CMD=(env XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/$name.config")
     mkdir "$CASE_DIR"
     : >"$CASE_LOG"
     : >"$CASE_TRACE"
@@ -907,6 +932,7 @@ run_row crlf-then-cr-line-breaks      case_cr_line_breaks crlf-cr
 run_row link-verdict-follows-lanes    case_link_verdict
 run_row standard-timing-from-keyboard case_standard_timing
 run_row link-way-out-button           case_way_out
+run_row receiver-way-out              case_receiver_way_out
 run_row timing-tab-and-back           case_timing_tab_and_back
 run_row apply-on-timing-tab           case_apply_on_timing_tab
 

@@ -127,7 +127,7 @@ void TestDialogUnits::templatesParse() {
     const tk::DialogTemplate& main = tk::Template(IDD_ORVANE_DIALOG);
     QCOMPARE(main.id, IDD_ORVANE_DIALOG);
     QCOMPARE(main.caption, QStringLiteral("Orvane"));
-    QCOMPARE(main.size, QSize(338, 418));
+    QCOMPARE(main.size, QSize(338, 452));
     QCOMPARE(main.window, tk::DialogWindow::Popup);
     QCOMPARE(main.pointSize, 8);
     QCOMPARE(main.controls.size(), 4);

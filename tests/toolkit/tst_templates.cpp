@@ -32,7 +32,7 @@ const QList<int> kPageTabOrder{IDC_FRAME_WIDTH, IDC_FRAME_HEIGHT, IDC_FPS, IDC_V
                                IDC_ACTIVE_HEIGHT, IDC_PIXEL_FORMAT, IDC_PARALLEL_PCLK, IDC_LANE_COUNT,
                                IDC_CONTINUOUS_CLOCK, IDC_DATA_RATE, IDC_EASY_TIMING_GENERATOR, IDC_STANDARD_TIMING,
                                IDC_SYNC_MODE,
-                               IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP,
+                               IDC_SYNC_POLARITY, IDC_SYNC_STRETCH, IDC_BYTE_SWAP, IDC_LINK_RECEIVER,
                                // the link panel's way out, shown by the page only when it offers one
                                IDC_LINK_USE_RATE, IDC_LINK_USE_LANES};
 
@@ -176,6 +176,8 @@ const ConstantRow kConstants[] = {
     {IDD_SETTING_MIPI_ADV, IDC_STANDARD_TIMING, K::Button, "IDC_STANDARD_TIMING"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_USE_RATE, K::Button, "IDC_LINK_USE_RATE"},
     {IDD_SETTING_MIPI_ADV, IDC_LINK_USE_LANES, K::Button, "IDC_LINK_USE_LANES"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_RECEIVER, K::Combo, "IDC_LINK_RECEIVER"},
+    {IDD_SETTING_MIPI_ADV, IDC_LINK_RECEIVER_TEXT, K::Label, "IDC_LINK_RECEIVER_TEXT"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_WIDTH, K::Edit, "IDC_GEN_WIDTH"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_GEN_HEIGHT, K::Edit, "IDC_GEN_HEIGHT"},
     {IDD_MIPI_TIMING_GENERATOR, IDC_PIXEL_FORMAT, K::Combo, "IDC_PIXEL_FORMAT"},
@@ -493,7 +495,7 @@ void TestTemplates::labelsNameTheirControls() {
         QVERIFY2(label->buddy() == b.dialog->GetDlgItem(ct.buddy), qPrintable(ct.text));
         ++buddies;
     }
-    if (templateId == IDD_SETTING_MIPI_ADV) QCOMPARE(buddies, 22);
+    if (templateId == IDD_SETTING_MIPI_ADV) QCOMPARE(buddies, 23);
 }
 
 void TestTemplates::pageTabOrder() {
@@ -563,7 +565,7 @@ void TestTemplates::pageLists() {
         QCOMPARE(combo->GetCurSel(), -1);
         QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
     }
-    QCOMPARE(lists, 8);
+    QCOMPARE(lists, 9);
 }
 
 void TestTemplates::pageFixedListEntries_data() {
