@@ -526,8 +526,18 @@ void LinkFitter::AppendNoLine(TextBuffer& out, const FitRequest& r, const FitNum
     out.Append(" lines: ");
 }
 
-void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
+void LinkFitter::AppendLinesLeave(TextBuffer& out, const FitRequest& r) const {
     const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
+    out.Append(" ns but ");
+    numtext::AppendInt64(out, lines);
+    out.Append(" lines at ");
+    AppendFps(out, r);
+    out.Append(" leave ");
+    AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
+    out.Append(" ns");
+}
+
+void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
     // The bound that failed: the link's load, or the pixels and the least
     // blanking alone.
     AppendNoLine(out, r, n, n.refusal == FitRefusal::LineForLink ? "the link" : "the pixels");
@@ -543,13 +553,7 @@ void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const Fi
         out.Append(m_loadLimitText.View());
         out.Append(" needs a line of ");
         AppendNs(out, n.dBusyNs / r.dLoadLimit);
-        out.Append(" ns but ");
-        numtext::AppendInt64(out, lines);
-        out.Append(" lines at ");
-        AppendFps(out, r);
-        out.Append(" leave ");
-        AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
-        out.Append(" ns");
+        AppendLinesLeave(out, r);
     } else {
         const std::int64_t activePclk = r.nWidth / PixelsPerPclk(r.nPixelFormatIndex);
         out.Append("a line needs at least ");
@@ -572,7 +576,6 @@ void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const Fi
 }
 
 void LinkFitter::AppendReceiverLineReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
-    const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
     const double max = r.receiver && r.receiver->pixelRateMax ? *r.receiver->pixelRateMax : 0.0;
     AppendNoLine(out, r, n, r.receiver ? std::string_view(r.receiver->name) : std::string_view("the receiver"));
     numtext::AppendInt64(out, n.nReceiverPixels);
@@ -580,13 +583,8 @@ void LinkFitter::AppendReceiverLineReason(TextBuffer& out, const FitRequest& r, 
     AppendReal(out, max);
     out.Append(" Mpixel/s need a line of ");
     AppendNs(out, static_cast<double>(n.nReceiverPixels) * 1000.0 / max);
-    out.Append(" ns but ");
-    numtext::AppendInt64(out, lines);
-    out.Append(" lines at ");
-    AppendFps(out, r);
-    out.Append(" leave ");
-    AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
-    out.Append(" ns; ");
+    AppendLinesLeave(out, r);
+    out.Append("; ");
     AppendWaysOutText(out, {});
 }
 
