@@ -128,14 +128,26 @@ std::string MixedLine(Random& r, bool fit, std::string& end) {
     }
     const auto join = [&](int n) {
         std::string joined;
-        for (int i = 0; i < n; ++i) joined += (i ? "," : "") + fields[i];
+        for (int i = 0; i < n; ++i) {
+            if (i) joined += ',';
+            joined += fields[i];
+        }
         return joined;
     };
     if (kind < 70) {
         // Blanks around the fields.
         const char* const pads[] = {" ", "\t", "  ", ""};
         std::string padded;
-        for (int i = 0; i < count; ++i) padded += std::string(i ? "," : "") + r.Pick(pads) + fields[i] + r.Pick(pads);
+        for (int i = 0; i < count; ++i) {
+            // The blanks after the field are drawn first, as the reference
+            // inputs were made.
+            const auto& after = r.Pick(pads);
+            const auto& before = r.Pick(pads);
+            if (i) padded += ',';
+            padded += before;
+            padded += fields[i];
+            padded += after;
+        }
         return padded;
     }
     if (kind < 75) {

@@ -511,8 +511,7 @@ void LinkFitter::AppendFrameReason(TextBuffer& out, const FitRequest& r, const F
     out.Append(")");
 }
 
-void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
-    const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
+void LinkFitter::AppendNoLine(TextBuffer& out, const FitRequest& r, const FitNumbers& n, std::string_view forWhat) const {
     if (r.pclkMHz) {
         out.Append("PCLK ");
         out.Append(PclkText(n.nFirstClock));
@@ -520,12 +519,28 @@ void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const Fi
     } else {
         out.Append("no listed PCLK gives a line");
     }
+    out.Append(" long enough for ");
+    out.Append(forWhat);
+    out.Append(" within a frame of ");
+    numtext::AppendInt64(out, std::int64_t{r.nHeight} + kFitBlankingLines);
+    out.Append(" lines: ");
+}
+
+void LinkFitter::AppendLinesLeave(TextBuffer& out, const FitRequest& r) const {
+    const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
+    out.Append(" ns but ");
+    numtext::AppendInt64(out, lines);
+    out.Append(" lines at ");
+    AppendFps(out, r);
+    out.Append(" leave ");
+    AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
+    out.Append(" ns");
+}
+
+void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
     // The bound that failed: the link's load, or the pixels and the least
     // blanking alone.
-    out.Append(n.refusal == FitRefusal::LineForLink ? " long enough for the link within a frame of "
-                                                    : " long enough for the pixels within a frame of ");
-    numtext::AppendInt64(out, lines);
-    out.Append(" lines: ");
+    AppendNoLine(out, r, n, n.refusal == FitRefusal::LineForLink ? "the link" : "the pixels");
     if (n.refusal == FitRefusal::LineForLink) {
         out.Append("the link is busy ");
         AppendNs(out, n.dBusyNs);
@@ -538,13 +553,7 @@ void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const Fi
         out.Append(m_loadLimitText.View());
         out.Append(" needs a line of ");
         AppendNs(out, n.dBusyNs / r.dLoadLimit);
-        out.Append(" ns but ");
-        numtext::AppendInt64(out, lines);
-        out.Append(" lines at ");
-        AppendFps(out, r);
-        out.Append(" leave ");
-        AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
-        out.Append(" ns");
+        AppendLinesLeave(out, r);
     } else {
         const std::int64_t activePclk = r.nWidth / PixelsPerPclk(r.nPixelFormatIndex);
         out.Append("a line needs at least ");
@@ -567,32 +576,15 @@ void LinkFitter::AppendLineReason(TextBuffer& out, const FitRequest& r, const Fi
 }
 
 void LinkFitter::AppendReceiverLineReason(TextBuffer& out, const FitRequest& r, const FitNumbers& n) const {
-    const std::int64_t lines = std::int64_t{r.nHeight} + kFitBlankingLines;
     const double max = r.receiver && r.receiver->pixelRateMax ? *r.receiver->pixelRateMax : 0.0;
-    if (r.pclkMHz) {
-        out.Append("PCLK ");
-        out.Append(PclkText(n.nFirstClock));
-        out.Append(" MHz gives");
-    } else {
-        out.Append("no listed PCLK gives");
-    }
-    out.Append(" a line long enough for ");
-    out.Append(r.receiver ? std::string_view(r.receiver->name) : std::string_view("the receiver"));
-    out.Append(" within a frame of ");
-    numtext::AppendInt64(out, lines);
-    out.Append(" lines: ");
+    AppendNoLine(out, r, n, r.receiver ? std::string_view(r.receiver->name) : std::string_view("the receiver"));
     numtext::AppendInt64(out, n.nReceiverPixels);
     out.Append(" pixels at most ");
     AppendReal(out, max);
     out.Append(" Mpixel/s need a line of ");
     AppendNs(out, static_cast<double>(n.nReceiverPixels) * 1000.0 / max);
-    out.Append(" ns but ");
-    numtext::AppendInt64(out, lines);
-    out.Append(" lines at ");
-    AppendFps(out, r);
-    out.Append(" leave ");
-    AppendNs(out, 1e9 / (r.dFrameRate * static_cast<double>(lines)));
-    out.Append(" ns; ");
+    AppendLinesLeave(out, r);
+    out.Append("; ");
     AppendWaysOutText(out, {});
 }
 

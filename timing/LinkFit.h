@@ -237,6 +237,13 @@ private:
 
     void AppendFps(numtext::TextBuffer& out, const FitRequest& r) const;
     void AppendFrameReason(numtext::TextBuffer& out, const FitRequest& r, const FitNumbers& n) const;
+    // "no listed PCLK gives a line long enough for <forWhat> within a frame
+    // of N lines: ", or "PCLK X MHz gives no line ..." for the one asked for.
+    void AppendNoLine(numtext::TextBuffer& out, const FitRequest& r, const FitNumbers& n,
+                      std::string_view forWhat) const;
+    // " ns but N lines at F fps leave T ns": what a frame of the picture's
+    // lines leaves a line, after the line time a bound needs.
+    void AppendLinesLeave(numtext::TextBuffer& out, const FitRequest& r) const;
     void AppendLineReason(numtext::TextBuffer& out, const FitRequest& r, const FitNumbers& n) const;
     void AppendReceiverLineReason(numtext::TextBuffer& out, const FitRequest& r, const FitNumbers& n) const;
 

@@ -653,7 +653,9 @@ void TestCliReceivers::modesCell() {
     QFETCH(QString, cell);
     const Result r = RunCli(arguments);
     QCOMPARE(r.status, int(kExitOk));
-    QCOMPARE(r.err, QString());
+    // A rate the device does not list is judged with a note, nothing else.
+    QVERIFY2(r.err.isEmpty() || (r.err.startsWith("orvane-cli: note: --rate ") && r.err.count('\n') == 1),
+             qPrintable(r.err));
     const ModesTable table = ModesTable::Of(r.out);
     const qsizetype at = table.Names().indexOf(row);
     QVERIFY2(at >= 0, qPrintable(r.out));
