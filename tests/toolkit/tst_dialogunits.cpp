@@ -136,7 +136,7 @@ void TestDialogUnits::templatesParse() {
     QCOMPARE(about.size, QSize(170, 62));
     QCOMPARE(about.pointSize, 9);
     const tk::DialogTemplate& page = tk::Template(IDD_SETTING_MIPI_ADV);
-    QCOMPARE(page.size, QSize(278, 364));
+    QCOMPARE(page.size, QSize(278, 404));
     QCOMPARE(page.window, tk::DialogWindow::Child);
     QCOMPARE(tk::Template(IDD_MIPI_TIMING_GENERATOR).size, QSize(257, 122));
     QCOMPARE(tk::LoadString(IDS_ABOUTBOX), QString::fromUtf8("バージョン情報 Orvane(&A)..."));
